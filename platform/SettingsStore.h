@@ -1,0 +1,50 @@
+#pragma once
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+namespace zelvane {
+
+// A failure raised by the settings store; its message is shown to the user as it stands.
+class StoreError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The two roots of the settings store.
+enum class StoreRoot { CurrentUser, LocalMachine };
+
+// One open key of the settings store, with full read and write access. Released when destroyed.
+class SettingsKey {
+public:
+    SettingsKey() = default;
+    virtual ~SettingsKey() = default;
+    SettingsKey(const SettingsKey&) = delete;
+    SettingsKey& operator=(const SettingsKey&) = delete;
+
+    // True when the key holds a value of this name (names compare without regard to ASCII case).
+    virtual bool valueExists(const std::string& name) = 0;
+    // The value's text; empty when missing or without data. Throws StoreError("Invalid data type for '<name>'").
+    virtual std::string readString(const std::string& name) = 0;
+    // Stores a text value. Throws StoreError("Failed to set data for '<name>'") when the store refuses.
+    virtual void writeString(const std::string& name, const std::string& value) = 0;
+};
+
+// Hierarchical keys of named values under two roots.
+class SettingsStore {
+public:
+    SettingsStore() = default;
+    virtual ~SettingsStore() = default;
+    SettingsStore(const SettingsStore&) = delete;
+    SettingsStore& operator=(const SettingsStore&) = delete;
+
+    // Opens `path` ("\a\b", from the root) with full access, creating it and missing parents when `create`;
+    // nullptr when it is missing (and not created) or cannot be opened with full read and write access.
+    virtual std::unique_ptr<SettingsKey> openKey(StoreRoot root, const std::string& path, bool create) = 0;
+};
+
+std::string invalidDataTypeMessage(const std::string& name);
+std::string failedToSetDataMessage(const std::string& name);
+
+} // namespace zelvane
