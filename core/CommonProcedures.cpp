@@ -1,0 +1,155 @@
+#include "core/CommonProcedures.h"
+
+#include "core/MapMask.h"
+#include "core/Paths.h"
+#include "core/Report.h"
+
+#include <algorithm>
+
+namespace zelvane {
+namespace {
+
+std::string upperAscii(std::string text)
+{
+    for (char& c : text)
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    return text;
+}
+
+bool isHidden(const std::string& name)
+{
+    return !name.empty() && name.front() == '.';
+}
+
+} // namespace
+
+FCommonProcedures::FCommonProcedures(FScRegistry& registry, PlayerFilter& filter, MapList& maps,
+                                     const MapServices& services)
+    : m_registry(registry), m_filter(filter), m_maps(maps), m_services(services)
+{
+}
+
+std::string FCommonProcedures::BuildMapMask() const
+{
+    return buildMapMask(m_registry.Extensions, m_filter.playerFilterText());
+}
+
+int FCommonProcedures::ScanMapFolder(const std::string& folder, const std::string& mask, bool recurse)
+{
+    std::vector<FolderId> path;
+    return scanFolder(folder, mask, recurse, path);
+}
+
+int FCommonProcedures::scanFolder(const std::string& folder, const std::string& mask, bool recurse,
+                                  std::vector<FolderId>& path)
+{
+    // A folder reached again through a link to one of its parents would never end: skip it.
+    FolderId id{};
+    bool onPath = recurse && m_services.fileSystem.folderIdentity(folder, id);
+    if (onPath) {
+        if (std::find(path.begin(), path.end(), id) != path.end())
+            return 0;
+        path.push_back(id);
+    }
+    int count = 0;
+    std::vector<std::string> subfolders;
+    m_services.fileSystem.listFolder(folder, [&](const DirEntry& entry) {
+        if (!entry.isFolder && matchesMask(entry.name, mask)) {
+            m_maps.appendMap(folder + entry.name);
+            ++count;
+        } else if (entry.isFolder && recurse && !isHidden(entry.name)) {
+            subfolders.push_back(entry.name);
+        }
+    });
+    for (const auto& name : subfolders)
+        count += scanFolder(folder + name + "/", mask, true, path);
+    if (onPath)
+        path.pop_back();
+    return count;
+}
+
+void FCommonProcedures::CopyMapToCollection(const std::string& path)
+{
+    std::string collection = collectionFolder(m_registry.ScDir);
+    DeleteFolder(collection);
+    std::string name = fileNamePart(path);
+    std::string target = collection + "/" + name;
+    m_services.fileSystem.createFolders(collection);
+    if (m_services.fileSystem.copyFile(path, target))
+        m_services.dialogs.information("Map" + name + " was copied  to " + target);
+}
+
+bool FCommonProcedures::DeleteFolder(const std::string& path)
+{
+    if (!m_services.fileSystem.folderExists(path))
+        return false;
+    return m_services.shell.deleteFolderToTrash(path);
+}
+
+std::string FCommonProcedures::FindMapByKeyword(const std::string& keyword) const
+{
+    std::string wanted = upperAscii(keyword);
+    std::string result;
+    if (wanted.empty())
+        return result;
+    for (int i = 0, count = m_maps.mapCount(); i < count; ++i) {
+        std::string entry = m_maps.mapAt(i);
+        if (upperAscii(fileNamePart(entry)).find(wanted) != std::string::npos)
+            result = std::move(entry);
+    }
+    return result;
+}
+
+bool FCommonProcedures::PickRandomMap()
+{
+    int count = m_maps.mapCount();
+    if (count <= 0) {
+        m_services.dialogs.warning("No maps found");
+        return false;
+    }
+    m_maps.selectMap(m_services.random.below(count));
+    return true;
+}
+
+void FCommonProcedures::ScanMaps()
+{
+    m_maps.clearMaps();
+    ScanMapFolder(gameMapsFolder(m_registry.ScDir), BuildMapMask(), true);
+}
+
+void FCommonProcedures::SelectMap()
+{
+    if (m_registry.PriorMap.empty())
+        m_registry.PriorMap = kNoPriorMap;
+    if (!PickRandomMap())
+        return;
+    offerCopy(m_maps.mapAt(m_maps.selectedMap()));
+    std::string picked = fileNamePart(m_maps.mapAt(m_maps.selectedMap()));
+    reportPick(picked);
+    m_registry.PriorMap = picked;
+}
+
+void FCommonProcedures::SearchAndOfferCopy(const std::string& keyword)
+{
+    offerCopy(FindMapByKeyword(keyword));
+}
+
+void FCommonProcedures::offerCopy(const std::string& path)
+{
+    if (m_services.dialogs.confirm(copyQuestion(fileNamePart(path))))
+        CopyMapToCollection(path);
+}
+
+void FCommonProcedures::reportPick(const std::string& mapName)
+{
+    LocalDateTime now = m_services.clock.now();
+    std::string time = serverTimeText(now, m_services.clock.shortDate(now), m_services.clock.timeStyle());
+    std::string line = composeReportLine(mapName, m_filter.playerFilterText(), time, m_registry.PriorMap);
+    // The line is typed only into the window it names, and every character of it as itself.
+    if (m_services.windows.ActivateWindow(m_registry.WindowName) != Activation::Focused)
+        return;
+    m_services.keyboard.SendKeys(escapeKeys(line) + "~", false);
+}
+
+} // namespace zelvane

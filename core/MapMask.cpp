@@ -1,0 +1,62 @@
+#include "core/MapMask.h"
+
+namespace zelvane {
+namespace {
+
+char foldAscii(char c)
+{
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+std::string typePart(const std::string& extensions)
+{
+    if (extensions == "Broodwar")
+        return "*.scx";
+    if (extensions == "Starcraft")
+        return "*.scm";
+    return "*.sc*";
+}
+
+std::string playerPart(const std::string& playerFilter)
+{
+    // Only the eight items, exactly as listed, carry a player count.
+    static constexpr std::string_view kSuffix = " Player maps";
+    if (playerFilter.size() != 1 + kSuffix.size() || !playerFilter.ends_with(kSuffix))
+        return {};
+    char digit = playerFilter.front();
+    return (digit >= '2' && digit <= '8') ? std::string("(") + digit + ")*" : std::string();
+}
+
+} // namespace
+
+bool matchesMask(std::string_view name, std::string_view mask)
+{
+    if (mask == "*.*")
+        return true;
+    // Greedy match that backtracks only to the most recent "*": linear for the masks we build.
+    size_t n = 0, m = 0, starMask = std::string_view::npos, starName = 0;
+    while (n < name.size()) {
+        if (m < mask.size() && mask[m] == '*') {
+            starMask = m++;
+            starName = n;
+        } else if (m < mask.size() && foldAscii(mask[m]) == foldAscii(name[n])) {
+            ++m;
+            ++n;
+        } else if (starMask != std::string_view::npos) {
+            m = starMask + 1;
+            n = ++starName;
+        } else {
+            return false;
+        }
+    }
+    while (m < mask.size() && mask[m] == '*')
+        ++m;
+    return m == mask.size();
+}
+
+std::string buildMapMask(const std::string& extensions, const std::string& playerFilter)
+{
+    return playerPart(playerFilter) + typePart(extensions);
+}
+
+} // namespace zelvane

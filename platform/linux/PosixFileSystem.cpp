@@ -1,0 +1,150 @@
+#include "platform/linux/PosixFileSystem.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace zelvane {
+namespace {
+
+// Closes a descriptor when it goes out of scope.
+class Fd final {
+public:
+    explicit Fd(int fd) : m_fd(fd) {}
+    ~Fd()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    int get() const { return m_fd; }
+    int release()
+    {
+        int fd = m_fd;
+        m_fd = -1;
+        return fd;
+    }
+
+private:
+    int m_fd;
+};
+
+bool isFolderEntry(int dirFd, const dirent& entry)
+{
+    if (entry.d_type == DT_DIR)
+        return true;
+    if (entry.d_type != DT_LNK && entry.d_type != DT_UNKNOWN)
+        return false;
+    // Only links and file systems that do not fill d_type cost a stat; links to folders count as folders.
+    struct stat info {};
+    return ::fstatat(dirFd, entry.d_name, &info, 0) == 0 && S_ISDIR(info.st_mode);
+}
+
+bool writeAll(int fd, const char* data, size_t size)
+{
+    while (size > 0) {
+        ssize_t written = ::write(fd, data, size);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        data += written;
+        size -= static_cast<size_t>(written);
+    }
+    return true;
+}
+
+bool copyContents(int from, int to)
+{
+    char buffer[1 << 16];
+    for (;;) {
+        ssize_t got = ::read(from, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return false;
+        if (got == 0)
+            return true;
+        if (!writeAll(to, buffer, static_cast<size_t>(got)))
+            return false;
+    }
+}
+
+std::string parentOf(const std::string& path)
+{
+    auto slash = path.find_last_not_of('/');
+    slash = slash == std::string::npos ? std::string::npos : path.rfind('/', slash);
+    return slash == std::string::npos ? std::string(".") : path.substr(0, slash == 0 ? 1 : slash);
+}
+
+} // namespace
+
+bool PosixFileSystem::listFolder(const std::string& folder, const std::function<void(const DirEntry&)>& visit)
+{
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir)
+        return false;
+    DirEntry item;
+    while (const dirent* entry = ::readdir(dir)) {
+        if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0)
+            continue;
+        item.name = entry->d_name;
+        item.isFolder = isFolderEntry(::dirfd(dir), *entry);
+        visit(item);
+    }
+    ::closedir(dir);
+    return true;
+}
+
+bool PosixFileSystem::folderIdentity(const std::string& folder,
+                                     std::pair<unsigned long long, unsigned long long>& id)
+{
+    struct stat info {};
+    if (::stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
+        return false;
+    id = {static_cast<unsigned long long>(info.st_dev), static_cast<unsigned long long>(info.st_ino)};
+    return true;
+}
+
+bool PosixFileSystem::folderExists(const std::string& path)
+{
+    struct stat info {};
+    return !path.empty() && ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+bool PosixFileSystem::createFolders(const std::string& path)
+{
+    if (path.empty() || folderExists(path))
+        return !path.empty();
+    std::string parent = parentOf(path);
+    if (parent != path && parent != "." && !folderExists(parent) && !createFolders(parent))
+        return false;
+    return ::mkdir(path.c_str(), 0777) == 0 || (errno == EEXIST && folderExists(path));
+}
+
+bool PosixFileSystem::copyFile(const std::string& from, const std::string& to)
+{
+    Fd source(::open(from.c_str(), O_RDONLY | O_CLOEXEC));
+    struct stat info {};
+    if (source.get() < 0 || ::fstat(source.get(), &info) != 0 || !S_ISREG(info.st_mode))
+        return false;
+    // Written beside the target and renamed over it, so the target is whole or untouched.
+    std::string temp = parentOf(to) + "/.zelvane-copy-XXXXXX";
+    Fd target(::mkostemp(temp.data(), O_CLOEXEC));
+    if (target.get() < 0)
+        return false;
+    bool ok = copyContents(source.get(), target.get()) && ::fchmod(target.get(), info.st_mode & 0777) == 0 &&
+              ::fsync(target.get()) == 0;
+    ok = ::close(target.release()) == 0 && ok;
+    if (ok && ::rename(temp.c_str(), to.c_str()) == 0)
+        return true;
+    ::unlink(temp.c_str());
+    return false;
+}
+
+} // namespace zelvane

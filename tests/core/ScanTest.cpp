@@ -1,0 +1,133 @@
+#include "fakes/CoreWiring.h"
+#include "fakes/TempDir.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
+#include <unistd.h>
+
+namespace zelvane::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::UnorderedElementsAreArray;
+
+class ScanTest : public ::testing::Test, protected CoreWiring {
+protected:
+    void SetUp() override { registry.ScDir = game.path(); }
+
+    void file(const std::string& rel)
+    {
+        fs::create_directories(fs::path(maps() + rel).parent_path());
+        std::ofstream(maps() + rel) << "map";
+    }
+    std::string maps() const { return game.path() + "/maps/"; }
+    std::vector<std::string> scan(const std::string& extensions, const std::string& filter)
+    {
+        registry.Extensions = extensions;
+        view.filter = filter;
+        procedures.ScanMaps();
+        return view.maps;
+    }
+    std::vector<std::string> under(std::initializer_list<const char*> rels) const
+    {
+        std::vector<std::string> full;
+        for (const char* rel : rels)
+            full.push_back(maps() + rel);
+        return full;
+    }
+    long indexOf(const std::string& rel) const
+    {
+        auto it = std::find(view.maps.begin(), view.maps.end(), maps() + rel);
+        return it == view.maps.end() ? -1 : it - view.maps.begin();
+    }
+
+    TempDir game;
+};
+
+TEST_F(ScanTest, MapTypeAndPlayerFilterChooseTheFiles)
+{
+    for (const char* rel : {"(2)Valley.scm", "Valley (2).scm", "(12)Big.scm", "b.scx", "x.scm.bak", "notes.txt",
+                            "UPPER.SCM", "sub/(2)Deep.scx", "sub/deeper/(4)Far.scm"})
+        file(rel);
+    EXPECT_THAT(scan("Starcraft", "All Maps"),
+                UnorderedElementsAreArray(under({"(2)Valley.scm", "Valley (2).scm", "(12)Big.scm", "UPPER.SCM",
+                                                 "sub/deeper/(4)Far.scm"})));
+    EXPECT_THAT(scan("", "All Maps"),
+                UnorderedElementsAreArray(under({"(2)Valley.scm", "Valley (2).scm", "(12)Big.scm", "b.scx",
+                                                 "x.scm.bak", "UPPER.SCM", "sub/(2)Deep.scx",
+                                                 "sub/deeper/(4)Far.scm"})));
+    EXPECT_THAT(scan("All", "2 Player maps"), UnorderedElementsAreArray(under({"(2)Valley.scm", "sub/(2)Deep.scx"})));
+    EXPECT_THAT(scan("Broodwar", "2 player maps"), UnorderedElementsAreArray(under({"b.scx", "sub/(2)Deep.scx"})));
+}
+
+TEST_F(ScanTest, WalksDepthFirstWithEachFoldersFilesBeforeItsSubfolders)
+{
+    for (const char* rel : {"a/a1.scm", "a/b/b1.scm", "a/b/c/c1.scm", "a/a2.scm", "z.scm", "d/d1.scm"})
+        file(rel);
+    scan("All", "All Maps");
+    ASSERT_EQ(view.maps.size(), 6u);
+    EXPECT_EQ(indexOf("z.scm"), 0);
+    EXPECT_LT(std::max(indexOf("a/a1.scm"), indexOf("a/a2.scm")), indexOf("a/b/b1.scm"));
+    EXPECT_EQ(indexOf("a/b/c/c1.scm"), indexOf("a/b/b1.scm") + 1);
+    // The folder "a" is walked whole before or after "d", never around it.
+    long d = indexOf("d/d1.scm");
+    EXPECT_TRUE(d == 1 || d == 5) << d;
+    auto first = view.maps;
+    EXPECT_EQ(scan("All", "All Maps"), first) << "a second scan replaces the first with the same entries";
+}
+
+TEST_F(ScanTest, HiddenFilesAreListedButHiddenFoldersAreNotEntered)
+{
+    for (const char* rel : {".hidden.scm", ".secret/in-hidden.scm", "visible/.also-hidden.scx"})
+        file(rel);
+    EXPECT_THAT(scan("All", "All Maps"), UnorderedElementsAreArray(under({".hidden.scm", "visible/.also-hidden.scx"})));
+}
+
+TEST_F(ScanTest, LinkedFoldersAreFollowedButALoopEndsItsBranch)
+{
+    file("real/(2)a.scm");
+    fs::create_directory_symlink(maps() + "real", maps() + "alias");
+    fs::create_directory_symlink(maps(), maps() + "real/back-to-maps");
+    EXPECT_THAT(scan("All", "All Maps"), UnorderedElementsAreArray(under({"real/(2)a.scm", "alias/(2)a.scm"})));
+}
+
+TEST_F(ScanTest, MissingOrUnreadableFoldersContributeNothing)
+{
+    registry.ScDir = game / "no-such-game";
+    EXPECT_TRUE(scan("All", "All Maps").empty());
+    EXPECT_TRUE(dialogs.shown.empty());
+
+    registry.ScDir = game.path();
+    file("open/(2)a.scm");
+    file("locked/(2)b.scm");
+    fs::permissions(maps() + "locked", fs::perms::none);
+    bool canStillRead = ::access((maps() + "locked").c_str(), R_OK) == 0; // as root
+    auto found = scan("All", "All Maps");
+    if (canStillRead)
+        EXPECT_EQ(found.size(), 2u);
+    else
+        EXPECT_EQ(found, under({"open/(2)a.scm"}));
+}
+
+TEST_F(ScanTest, NamesThatAreNotUtf8AreKeptByteForByte)
+{
+    const std::string name = "(2)Caf\xe9\xff.scm";
+    file(name);
+    EXPECT_EQ(scan("All", "2 Player maps"), under({name.c_str()}));
+}
+
+TEST_F(ScanTest, ScanWithoutRecursionStaysInTheFolder)
+{
+    file("(2)top.scm");
+    file("sub/(2)below.scm");
+    EXPECT_EQ(procedures.ScanMapFolder(maps(), "*.scm", false), 1);
+    EXPECT_EQ(view.maps, under({"(2)top.scm"}));
+}
+
+} // namespace
+} // namespace zelvane::testing

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "platform/Clock.h"
+#include "platform/KeyTyper.h"
+#include "platform/Shell.h"
+#include "platform/WindowActivation.h"
+
+#include <string>
+#include <vector>
+
+namespace zelvane::testing {
+
+// Records what it was asked to open and delete; deletions succeed unless told otherwise.
+class FakeShell final : public Shell {
+public:
+    std::vector<std::string> opened;
+    std::vector<std::string> deleted;
+    bool deleteSucceeds = true;
+
+    void open(const std::string& target) override { opened.push_back(target); }
+    bool deleteFolderToTrash(const std::string& path) override
+    {
+        deleted.push_back(path);
+        return deleteSucceeds;
+    }
+};
+
+// A clock stopped at a chosen moment, with a chosen date text and time style.
+class FakeClock final : public Clock {
+public:
+    LocalDateTime moment{2026, 12, 15, 14, 5, 9};
+    std::string date = "15/12/2026";
+    TimeStyle style;
+    std::uint64_t count = 42;
+
+    LocalDateTime now() override { return moment; }
+    std::string shortDate(const LocalDateTime&) override { return date; }
+    TimeStyle timeStyle() override { return style; }
+    std::uint64_t highResolutionCount() override { return count; }
+};
+
+// Hands out scripted numbers (modulo the range), recording the seeds.
+class FakeRandom final : public Random {
+public:
+    std::vector<int> script;
+    std::vector<std::uint64_t> seeds;
+    size_t next = 0;
+
+    void seed(std::uint64_t value) override { seeds.push_back(value); }
+    int below(int count) override { return script.empty() ? 0 : script[next++ % script.size()] % count; }
+};
+
+// A window list that either has the wanted window or not, recording the titles asked for.
+class FakeWindows final : public WindowActivator {
+public:
+    Activation result = Activation::Focused;
+    std::vector<std::string> asked;
+
+    Activation ActivateWindow(const std::string& title) override
+    {
+        asked.push_back(title);
+        return result;
+    }
+};
+
+// Records each key text it is asked to type.
+class FakeKeyTyper final : public KeyTyper {
+public:
+    std::vector<std::string> typed;
+
+    bool SendKeys(const std::string& keys, bool) override
+    {
+        typed.push_back(keys);
+        return true;
+    }
+};
+
+} // namespace zelvane::testing
