@@ -1,0 +1,393 @@
+#include "platform/SendKeys.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <optional>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace zelvane {
+namespace {
+
+constexpr std::string_view kCaption = "SendKeys";
+
+// Stands for a byte that is not part of valid UTF-8: it is a character, but no layout has a key for it.
+constexpr char32_t kNoKey = 0xFFFFFFFF;
+
+using NameAndKey = std::pair<std::string_view, NamedKey>;
+
+// clang-format off
+constexpr auto kNamedKeys = std::to_array<NameAndKey>({
+    {"ENTER", NamedKey::Enter}, {"TAB", NamedKey::Tab}, {"ESC", NamedKey::Escape},
+    {"ESCAPE", NamedKey::Escape},
+    {"BACKSPACE", NamedKey::Backspace}, {"BS", NamedKey::Backspace}, {"BKSP", NamedKey::Backspace},
+    {"DELETE", NamedKey::Delete}, {"DEL", NamedKey::Delete}, {"INSERT", NamedKey::Insert},
+    {"INS", NamedKey::Insert}, {"HOME", NamedKey::Home}, {"END", NamedKey::End},
+    {"PGUP", NamedKey::PageUp}, {"PGDN", NamedKey::PageDown}, {"UP", NamedKey::Up},
+    {"DOWN", NamedKey::Down}, {"LEFT", NamedKey::Left}, {"RIGHT", NamedKey::Right},
+    {"F1", NamedKey::F1}, {"F2", NamedKey::F2}, {"F3", NamedKey::F3}, {"F4", NamedKey::F4},
+    {"F5", NamedKey::F5}, {"F6", NamedKey::F6}, {"F7", NamedKey::F7}, {"F8", NamedKey::F8},
+    {"F9", NamedKey::F9}, {"F10", NamedKey::F10}, {"F11", NamedKey::F11}, {"F12", NamedKey::F12},
+    {"F13", NamedKey::F13}, {"F14", NamedKey::F14}, {"F15", NamedKey::F15}, {"F16", NamedKey::F16},
+    {"CAPSLOCK", NamedKey::CapsLock}, {"NUMLOCK", NamedKey::NumLock}, {"SCROLLLOCK", NamedKey::ScrollLock},
+    {"BREAK", NamedKey::Break}, {"PRTSC", NamedKey::PrintScreen}, {"HELP", NamedKey::Help},
+});
+// clang-format on
+
+// How many bytes the sequence that `lead` starts has; 0 for a byte that cannot start one.
+std::size_t sequenceLength(unsigned char lead)
+{
+    if (lead < 0x80)
+        return 1;
+    if (lead >= 0xC2 && lead <= 0xDF)
+        return 2;
+    if (lead >= 0xE0 && lead <= 0xEF)
+        return 3;
+    if (lead >= 0xF0 && lead <= 0xF4)
+        return 4;
+    return 0;
+}
+
+// The second byte's range is narrower after some leads: it rules out overlong forms, surrogates and
+// code points past U+10FFFF.
+bool continues(unsigned char lead, std::size_t index, unsigned char byte)
+{
+    unsigned char low = 0x80, high = 0xBF;
+    if (index == 1) {
+        low = lead == 0xE0 ? 0xA0 : lead == 0xF0 ? 0x90 : low;
+        high = lead == 0xED ? 0x9F : lead == 0xF4 ? 0x8F : high;
+    }
+    return byte >= low && byte <= high;
+}
+
+// Decodes the character at `at`; an invalid sequence gives kNoKey for its first byte alone.
+char32_t decodeAt(const std::string& bytes, std::size_t at, std::size_t& length)
+{
+    auto lead = static_cast<unsigned char>(bytes[at]);
+    std::size_t size = sequenceLength(lead);
+    length = 1;
+    if (size == 0 || at + size > bytes.size())
+        return kNoKey;
+    char32_t value = size == 1 ? lead : lead & (0x7F >> size);
+    for (std::size_t i = 1; i < size; ++i) {
+        auto byte = static_cast<unsigned char>(bytes[at + i]);
+        if (!continues(lead, i, byte))
+            return kNoKey;
+        value = (value << 6) | (byte & 0x3F);
+    }
+    length = size;
+    return value;
+}
+
+// The characters of a key text with the byte offset each starts at (one extra offset marks the end).
+struct Decoded {
+    std::u32string chars;
+    std::vector<std::size_t> starts;
+};
+
+Decoded decode(const std::string& bytes)
+{
+    Decoded decoded;
+    std::size_t at = 0;
+    while (at < bytes.size()) {
+        std::size_t length = 0;
+        decoded.starts.push_back(at);
+        decoded.chars.push_back(decodeAt(bytes, at, length));
+        at += length;
+    }
+    decoded.starts.push_back(at);
+    return decoded;
+}
+
+// One key the syntax asks for, typed `count` times.
+struct Key {
+    enum class Kind { Character, Named, Place, Unknown };
+    Kind kind = Kind::Unknown;
+    char32_t character = 0;
+    bool boxWhenMissing = false;
+    NamedKey named = NamedKey::Enter;
+    KeyPlace place = KeyPlace::LeftBracket;
+    int count = 1;
+
+    static Key characterKey(char32_t ch, bool box) { return {Kind::Character, ch, box}; }
+    static Key namedKey(NamedKey key) { return {.kind = Kind::Named, .named = key}; }
+    static Key placeKey(KeyPlace where) { return {.kind = Kind::Place, .place = where}; }
+};
+
+// A key name in upper case, or nothing when it has a character outside ASCII (no name has one).
+std::optional<std::string> asciiUpper(std::u32string_view name)
+{
+    std::string upper;
+    for (char32_t ch : name) {
+        if (ch >= 0x80)
+            return std::nullopt;
+        char c = static_cast<char>(ch);
+        upper += c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+    }
+    return upper;
+}
+
+// A multi-character name between braces. The brace names go by character so that they type braces
+// wherever the layout keeps them.
+Key keyForName(std::u32string_view name)
+{
+    std::optional<std::string> upper = asciiUpper(name);
+    if (!upper || upper->empty())
+        return {};
+    if (*upper == "LBRACE")
+        return Key::characterKey(U'{', false);
+    if (*upper == "RBRACE")
+        return Key::characterKey(U'}', false);
+    auto found = std::ranges::find(kNamedKeys, std::string_view(*upper), &NameAndKey::first);
+    return found == kNamedKeys.end() ? Key{} : Key::namedKey(found->second);
+}
+
+int parseCount(const std::string& text)
+{
+    int value = 0;
+    const char* end = text.data() + text.size();
+    auto [stop, error] = std::from_chars(text.data(), end, value);
+    if (text.empty() || error != std::errc{} || stop != end)
+        throw KeyConversionError("'" + text + "' is not a valid integer value");
+    return value;
+}
+
+// One SendKeys call: where reading has got to and which modifiers the syntax holds down.
+class Typing final {
+public:
+    Typing(KeySink& keyboard, Dialogs& dialogs, const std::string& keys)
+        : m_keyboard(keyboard), m_dialogs(dialogs), m_keys(keys), m_text(decode(keys))
+    {
+    }
+
+    // True when it read to the end; false when it stopped early.
+    bool run()
+    {
+        while (m_at < m_text.chars.size())
+            if (!step())
+                return false;
+        return true;
+    }
+
+    // Lets go of every modifier still held, the latest first.
+    void releaseAll()
+    {
+        releasePending();
+        while (!m_groups.empty())
+            closeGroup();
+    }
+
+private:
+    char32_t at(std::size_t index) const { return index < m_text.chars.size() ? m_text.chars[index] : 0; }
+
+    bool step()
+    {
+        char32_t ch = m_text.chars[m_at++];
+        switch (ch) {
+        case U'+':
+            hold(Modifier::Shift);
+            break;
+        case U'^':
+            hold(Modifier::Ctrl);
+            break;
+        case U'%':
+            hold(Modifier::Alt);
+            break;
+        case U'(':
+            openGroup();
+            break;
+        case U')':
+            closeGroup();
+            break;
+        case U'~':
+            type(Key::namedKey(NamedKey::Enter));
+            break;
+        case U'{':
+            return braces();
+        default:
+            type(Key::characterKey(ch, true));
+        }
+        return true;
+    }
+
+    // A modifier the syntax already holds stays as it is: only the one who pressed it lets it go.
+    void hold(Modifier modifier)
+    {
+        bool& down = m_down[static_cast<std::size_t>(modifier)];
+        if (down)
+            return;
+        m_keyboard.setModifier(modifier, true);
+        down = true;
+        m_pending.push_back(modifier);
+    }
+
+    void release(const std::vector<Modifier>& modifiers)
+    {
+        for (auto it = modifiers.rbegin(); it != modifiers.rend(); ++it) {
+            m_keyboard.setModifier(*it, false);
+            m_down[static_cast<std::size_t>(*it)] = false;
+        }
+    }
+
+    void releasePending()
+    {
+        release(m_pending);
+        m_pending.clear();
+    }
+
+    // The modifiers just pressed stay down until the group closes.
+    void openGroup() { m_groups.push_back(std::exchange(m_pending, {})); }
+
+    // A ")" that closes no group is not typed and changes nothing.
+    void closeGroup()
+    {
+        if (m_groups.empty())
+            return;
+        releasePending();
+        release(m_groups.back());
+        m_groups.pop_back();
+    }
+
+    // At a "{": "{{", a key name, or a brace that is never closed.
+    bool braces()
+    {
+        if (at(m_at) == U'{') {
+            m_at = std::min(m_at + 2, m_text.chars.size());
+            type(Key::placeKey(KeyPlace::LeftBracket));
+            return true;
+        }
+        std::size_t close = m_text.chars.find(U'}', m_at);
+        if (close == std::u32string::npos) {
+            m_dialogs.plain(std::string(kCaption), "No Close");
+            return false;
+        }
+        std::size_t open = m_at;
+        m_at = close + 1;
+        if (at(m_at) == U'}') {
+            ++m_at;
+            type(Key::placeKey(KeyPlace::RightBracket));
+            return true;
+        }
+        type(keyBetween(open, close));
+        return true;
+    }
+
+    // What "{NAME}" or "{NAME n}" asks for. The blank is looked for after the first character so that
+    // "{  3}" types three blanks.
+    Key keyBetween(std::size_t begin, std::size_t end) const
+    {
+        std::u32string_view text(m_text.chars);
+        if (end - begin == 1)
+            return Key::characterKey(text[begin], false);
+        std::size_t blank = std::min(text.find(U' ', begin + 1), end);
+        int count = blank == end ? 1 : parseCount(bytes(blank + 1, end));
+        std::u32string_view name = text.substr(begin, blank - begin);
+        Key key = name.size() == 1 ? Key::characterKey(name[0], false) : keyForName(name);
+        key.count = count;
+        return key;
+    }
+
+    std::string bytes(std::size_t begin, std::size_t end) const
+    {
+        return m_keys.substr(m_text.starts[begin], m_text.starts[end] - m_text.starts[begin]);
+    }
+
+    // Types the key and then lets go of the modifiers that were pressed just for it.
+    void type(const Key& key)
+    {
+        switch (key.kind) {
+        case Key::Kind::Character:
+            typeCharacter(key);
+            break;
+        case Key::Kind::Named:
+            for (int i = 0; i < key.count; ++i)
+                m_keyboard.typeNamed(key.named);
+            break;
+        case Key::Kind::Place:
+            m_keyboard.typePlace(key.place, true);
+            break;
+        case Key::Kind::Unknown:
+            m_dialogs.plain(std::string(kCaption), "Invalid Key Name");
+            break;
+        }
+        releasePending();
+    }
+
+    void typeCharacter(const Key& key)
+    {
+        if (key.character == kNoKey || !m_keyboard.hasKey(key.character)) {
+            if (key.boxWhenMissing)
+                m_dialogs.plain(std::string(kCaption), "Invalid KeyName");
+            return;
+        }
+        for (int i = 0; i < key.count; ++i)
+            m_keyboard.typeCharacter(key.character);
+    }
+
+    KeySink& m_keyboard;
+    Dialogs& m_dialogs;
+    const std::string& m_keys;
+    Decoded m_text;
+    std::size_t m_at = 0;
+    std::array<bool, 3> m_down{};
+    std::vector<Modifier> m_pending;
+    std::vector<std::vector<Modifier>> m_groups;
+};
+
+} // namespace
+
+SendKeysTyper::SendKeysTyper(KeySink& keyboard, Dialogs& dialogs) : m_keyboard(keyboard), m_dialogs(dialogs)
+{
+}
+
+bool SendKeysTyper::SendKeys(const std::string& keys, bool /*wait*/)
+{
+    if (keys.empty())
+        return false;
+    struct EndTyping {
+        KeySink& keyboard;
+        ~EndTyping() { keyboard.endTyping(); }
+    } endTyping{m_keyboard};
+    if (!m_keyboard.beginTyping())
+        return false;
+    Typing typing(m_keyboard, m_dialogs, keys);
+    try {
+        bool reachedEnd = typing.run();
+        typing.releaseAll();
+        return reachedEnd;
+    } catch (...) {
+        typing.releaseAll();
+        throw;
+    }
+}
+
+std::string escapeKeys(const std::string& text)
+{
+    std::string escaped;
+    escaped.reserve(text.size());
+    for (char c : text) {
+        switch (c) {
+        case '+':
+        case '^':
+        case '%':
+        case '~':
+        case '(':
+        case ')':
+            escaped += {'{', c, '}'};
+            break;
+        case '{':
+            escaped += "{LBRACE}";
+            break;
+        case '}':
+            escaped += "{RBRACE}";
+            break;
+        default:
+            escaped += c;
+        }
+    }
+    return escaped;
+}
+
+} // namespace zelvane
