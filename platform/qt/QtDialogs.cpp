@@ -1,0 +1,113 @@
+#include "platform/qt/QtDialogs.h"
+
+#include <QAbstractButton>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRect>
+#include <QScreen>
+#include <QString>
+
+#include <utility>
+
+namespace zelvane {
+
+namespace {
+
+// Places itself in the middle of its screen once its final size is known, i.e. when it is shown.
+class CentredBox final : public QMessageBox {
+public:
+    CentredBox(Icon icon, const std::string& title, const std::string& text)
+    {
+        setIcon(icon);
+        setWindowTitle(QString::fromUtf8(title));
+        // Texts carry map and folder names from outside; they must never be read as markup.
+        setTextFormat(Qt::PlainText);
+        setText(QString::fromUtf8(text));
+    }
+
+    QPushButton* addNamedButton(const char* text, ButtonRole role, const char* name)
+    {
+        QPushButton* button = addButton(QString::fromUtf8(text), role);
+        button->setObjectName(QString::fromUtf8(name));
+        return button;
+    }
+
+protected:
+    void showEvent(QShowEvent* event) override
+    {
+        QMessageBox::showEvent(event);
+        centre();
+    }
+
+private:
+    void centre()
+    {
+        const QScreen* where = screen() != nullptr ? screen() : QGuiApplication::primaryScreen();
+        if (where == nullptr)
+            return;
+        QRect frame = frameGeometry();
+        frame.moveCenter(where->availableGeometry().center());
+        move(frame.topLeft());
+    }
+};
+
+void showWithOk(QMessageBox::Icon icon, const std::string& title, const std::string& text)
+{
+    CentredBox box(icon, title, text);
+    box.setDefaultButton(box.addNamedButton("OK", QMessageBox::AcceptRole, "okButton"));
+    box.exec();
+}
+
+char lowerAscii(char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+} // namespace
+
+std::string applicationTitle(const std::string& programPath)
+{
+    const std::size_t slash = programPath.rfind('/');
+    std::string name = slash == std::string::npos ? programPath : programPath.substr(slash + 1);
+    name = name.substr(0, name.find('.'));
+    for (std::size_t i = 1; i < name.size(); ++i)
+        name[i] = lowerAscii(name[i]);
+    return name;
+}
+
+QtDialogs::QtDialogs(std::string errorTitle) : m_errorTitle(std::move(errorTitle)) {}
+
+bool QtDialogs::confirm(const std::string& text)
+{
+    CentredBox box(QMessageBox::Question, "Confirm", text);
+    QPushButton* yes = box.addNamedButton("&Yes", QMessageBox::YesRole, "yesButton");
+    QPushButton* no = box.addNamedButton("&No", QMessageBox::NoRole, "noButton");
+    box.setDefaultButton(yes);
+    // Escape and the close box both land on No.
+    box.setEscapeButton(no);
+    box.exec();
+    return box.clickedButton() == yes;
+}
+
+void QtDialogs::information(const std::string& text)
+{
+    showWithOk(QMessageBox::Information, "Information", text);
+}
+
+void QtDialogs::warning(const std::string& text)
+{
+    showWithOk(QMessageBox::Warning, "Warning", text);
+}
+
+void QtDialogs::error(const std::string& text)
+{
+    showWithOk(QMessageBox::Critical, m_errorTitle, text);
+}
+
+void QtDialogs::plain(const std::string& caption, const std::string& text)
+{
+    showWithOk(QMessageBox::NoIcon, caption, text);
+}
+
+} // namespace zelvane

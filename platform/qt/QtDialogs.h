@@ -1,0 +1,29 @@
+#pragma once
+
+#include "platform/Dialogs.h"
+
+#include <string>
+
+namespace zelvane {
+
+// The title the program's own error boxes carry: the program file's name without its folder, cut at its
+// first ".", with every letter after the first in lower case ("/opt/ZELVANE.bin" gives "Zelvane").
+std::string applicationTitle(const std::string& programPath);
+
+// Message boxes on Qt: modal, owned by no window and centred on the screen.
+class QtDialogs final : public Dialogs {
+public:
+    // `errorTitle` captions the error boxes (see applicationTitle).
+    explicit QtDialogs(std::string errorTitle);
+
+    bool confirm(const std::string& text) override;
+    void information(const std::string& text) override;
+    void warning(const std::string& text) override;
+    void error(const std::string& text) override;
+    void plain(const std::string& caption, const std::string& text) override;
+
+private:
+    std::string m_errorTitle;
+};
+
+} // namespace zelvane
