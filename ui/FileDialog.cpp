@@ -1,0 +1,39 @@
+#include "ui/FileDialog.h"
+
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+
+namespace zelvane {
+
+FileDialog::FileDialog(QString objectName, QString preset)
+    : m_objectName(std::move(objectName)), m_fileName(std::move(preset))
+{
+}
+
+void FileDialog::run(QWidget* parent, const std::function<void(const std::string&)>& selectionChanged)
+{
+    // Qt's own dialog, because only it reports selection changes while open.
+    QFileDialog dialog(parent);
+    dialog.setObjectName(m_objectName);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    QFileInfo current(m_fileName);
+    if (m_fileName.contains(QLatin1Char('/')))
+        dialog.setDirectory(current.absolutePath());
+    dialog.selectFile(current.fileName());
+    if (selectionChanged)
+        QObject::connect(&dialog, &QFileDialog::currentChanged, &dialog, [&](const QString& path) {
+            selectionChanged(QFile::encodeName(path).toStdString());
+        });
+    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+        m_fileName = dialog.selectedFiles().constFirst();
+}
+
+std::string FileDialog::fileName() const
+{
+    return QFile::encodeName(m_fileName).toStdString();
+}
+
+} // namespace zelvane

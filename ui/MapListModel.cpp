@@ -1,0 +1,53 @@
+#include "ui/MapListModel.h"
+
+#include "ui/WindowStyle.h"
+
+namespace zelvane {
+
+MapListModel::BulkChange::BulkChange(MapListModel& model) : m_model(model)
+{
+    m_model.beginResetModel();
+    m_model.m_bulk = true;
+}
+
+MapListModel::BulkChange::~BulkChange()
+{
+    m_model.m_bulk = false;
+    m_model.endResetModel();
+}
+
+int MapListModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : count();
+}
+
+QVariant MapListModel::data(const QModelIndex& index, int role) const
+{
+    if (role != Qt::DisplayRole || !index.isValid() || index.row() >= count())
+        return {};
+    return displayText(at(index.row()));
+}
+
+void MapListModel::clear()
+{
+    if (m_bulk) {
+        m_paths.clear();
+        return;
+    }
+    beginResetModel();
+    m_paths.clear();
+    endResetModel();
+}
+
+void MapListModel::append(std::string path)
+{
+    if (m_bulk) {
+        m_paths.push_back(std::move(path));
+        return;
+    }
+    beginInsertRows({}, count(), count());
+    m_paths.push_back(std::move(path));
+    endInsertRows();
+}
+
+} // namespace zelvane

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QAbstractListModel>
+
+#include <string>
+#include <vector>
+
+namespace zelvane {
+
+// The map list's entries: full paths, kept as the file system's bytes and decoded only for display.
+class MapListModel final : public QAbstractListModel {
+    Q_OBJECT
+public:
+    using QAbstractListModel::QAbstractListModel;
+
+    // While a bulk change runs, views are told once at its end instead of once per row.
+    class BulkChange final {
+    public:
+        explicit BulkChange(MapListModel& model);
+        ~BulkChange();
+        BulkChange(const BulkChange&) = delete;
+        BulkChange& operator=(const BulkChange&) = delete;
+
+    private:
+        MapListModel& m_model;
+    };
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+
+    void clear();
+    void append(std::string path);
+    const std::string& at(int row) const { return m_paths.at(static_cast<size_t>(row)); }
+    int count() const { return static_cast<int>(m_paths.size()); }
+
+private:
+    std::vector<std::string> m_paths;
+    bool m_bulk = false;
+};
+
+} // namespace zelvane

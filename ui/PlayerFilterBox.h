@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QComboBox>
+
+namespace zelvane {
+
+// An editable drop-down whose typing completes from its items. It raises `changed` once for every change
+// the user makes, and never for changes the program makes.
+class PlayerFilterBox final : public QComboBox {
+    Q_OBJECT
+public:
+    explicit PlayerFilterBox(QWidget* parent);
+
+    // Shows the first item, raising no change.
+    void resetToFirstItem();
+
+signals:
+    void changed();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void typeCharacter(const QString& character);
+    void backspace();
+    void forgetCurrentItem();
+    void showKeepingText(int item, const QString& text);
+};
+
+} // namespace zelvane

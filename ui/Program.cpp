@@ -1,0 +1,40 @@
+// Start-up: the platform services are made once here and handed to the windows.
+#include "platform/KeyboardFactory.h"
+#include "platform/SendKeys.h"
+#include "platform/linux/PosixFileSystem.h"
+#include "platform/linux/StdRandom.h"
+#include "platform/linux/WineRegistry.h"
+#include "platform/qt/QtClock.h"
+#include "platform/qt/QtDialogs.h"
+#include "platform/qt/QtShell.h"
+#include "ui/About.h"
+#include "ui/Config.h"
+#include "ui/Search.h"
+#include "ui/main.h"
+
+#include <QApplication>
+
+int main(int argc, char* argv[])
+{
+    using namespace zelvane;
+    QApplication app(argc, argv);
+
+    QtDialogs dialogs(applicationTitle(QCoreApplication::applicationFilePath().toStdString()));
+    std::unique_ptr<SettingsStore> store = createWineRegistryStore(defaultSettingsFolder());
+    PosixFileSystem fileSystem;
+    QtShell shell;
+    QtClock clock;
+    StdRandom random;
+    std::unique_ptr<WindowActivator> windows = createWindowActivator();
+    std::unique_ptr<KeySink> keySink = createKeySink();
+    SendKeysTyper keyboard(*keySink, dialogs);
+    AppServices services{*store, fileSystem, shell, dialogs, clock, random, *windows, keyboard};
+
+    Tmainform mainform(services);
+    auto* AboutForm = new TAboutForm(&mainform, shell);
+    auto* ConfigForm = new TConfigForm(&mainform, mainform.scRegistry(), services);
+    auto* SearchForm = new TSearchForm(&mainform, mainform.commonProcedures(), dialogs);
+    mainform.setForms(AboutForm, ConfigForm, SearchForm);
+    mainform.show();
+    return QApplication::exec();
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QRect>
+#include <QString>
+
+#include <string>
+
+class QWidget;
+class QAbstractButton;
+
+namespace zelvane {
+
+// The look every window shares: dark blue background and the small sans-serif font.
+void applyWindowStyle(QWidget* window);
+// Gives a control its name and its place inside the window's client area.
+void place(QWidget* control, const char* name, QRect geometry);
+// A raised button that never takes the keyboard focus.
+QAbstractButton* makeSpeedButton(QWidget* parent, const char* name, const QString& text, QRect geometry);
+// Makes a label's text white and bold, at `pointSize` when given.
+void makeWhiteBold(QWidget* label, int pointSize = 0);
+// Centres a window on the screen it is on.
+void centreOnScreen(QWidget* window);
+// A UTF-8 byte string for display.
+QString displayText(const std::string& bytes);
+
+} // namespace zelvane

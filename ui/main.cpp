@@ -1,0 +1,246 @@
+#include "ui/main.h"
+
+#include "core/HandlerGuard.h"
+#include "ui/Banner.h"
+#include "ui/MapListModel.h"
+#include "ui/PlayerFilterBox.h"
+#include "ui/WindowStyle.h"
+
+#include <QAbstractButton>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFrame>
+#include <QListView>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QShowEvent>
+
+namespace zelvane {
+namespace {
+
+// The client area below the menu bar: the window's 562 by 432 outer size less its frame and menu.
+constexpr QSize kClientSize(554, 381);
+constexpr double kOpacity = 220.0 / 255.0;
+
+} // namespace
+
+Tmainform::Tmainform(const AppServices& services)
+    : m_services(services), m_openDialog1(QStringLiteral("OpenDialog1"), QStringLiteral("*.exe"))
+{
+    setObjectName(QStringLiteral("mainform"));
+    setWindowTitle(QStringLiteral("Zelvane 3.0 BETA!  by Quarvis"));
+    auto* client = new QWidget(this);
+    client->setFixedSize(kClientSize);
+    applyWindowStyle(this);
+    applyWindowStyle(client);
+    setCentralWidget(client);
+    setWindowOpacity(kOpacity);
+    buildControls(client);
+    buildMenu();
+    FormCreate();
+}
+
+Tmainform::~Tmainform() = default;
+
+void Tmainform::buildControls(QWidget* client)
+{
+    place(new Banner(client), "Image1", {105, 0, 345, 33});
+    auto* bevel = new QFrame(client);
+    bevel->setFrameStyle(QFrame::Box | QFrame::Sunken);
+    place(bevel, "Bevel1", {8, 40, 529, 297});
+
+    m_maps = new MapListModel(this);
+    m_listBoxMapsinDir = new QListView(client);
+    m_listBoxMapsinDir->setModel(m_maps);
+    m_listBoxMapsinDir->setUniformItemSizes(true);
+    m_listBoxMapsinDir->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_listBoxMapsinDir->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    place(m_listBoxMapsinDir, "ListBoxMapsinDir", {11, 72, 522, 231});
+
+    m_comboBoxMapPlayers = new PlayerFilterBox(client);
+    place(m_comboBoxMapPlayers, "ComboBoxMapPlayers", {12, 48, 145, 21});
+    connect(m_comboBoxMapPlayers, &PlayerFilterBox::changed, this, &Tmainform::ScanMapsClick);
+
+    connect(makeSpeedButton(client, "ScanMaps", QStringLiteral("Scan for Maps"), {11, 307, 97, 26}),
+            &QAbstractButton::clicked, this, &Tmainform::ScanMapsClick);
+    m_speedButtonSelectMap =
+        makeSpeedButton(client, "SpeedButtonSelectMap", QStringLiteral("Select Map"), {108, 307, 97, 26});
+    m_speedButtonSelectMap->setEnabled(false);
+    connect(m_speedButtonSelectMap, &QAbstractButton::clicked, this, &Tmainform::SpeedButtonSelectMapClick);
+    connect(makeSpeedButton(client, "SpeedButton3", QStringLiteral("Launch Starcraft"), {204, 307, 97, 26}),
+            &QAbstractButton::clicked, this, &Tmainform::SpeedButton3Click);
+    auto* search = new QPushButton(QStringLiteral("Search Map"), client);
+    place(search, "SpeedButtonSearchMap", {301, 307, 97, 26});
+    connect(search, &QPushButton::clicked, this, &Tmainform::SpeedButtonSearchMapClick);
+    connect(makeSpeedButton(client, "SpeedButton2", QStringLiteral("&Close"), {433, 344, 103, 26}),
+            &QAbstractButton::clicked, this, &Tmainform::SpeedButton2Click);
+
+    setTabOrder(m_listBoxMapsinDir, m_comboBoxMapPlayers);
+    setTabOrder(m_comboBoxMapPlayers, search);
+}
+
+void Tmainform::buildMenu()
+{
+    QMenuBar* bar = menuBar();
+    bar->setObjectName(QStringLiteral("MainMenu1"));
+    QMenu* about = bar->addMenu(QStringLiteral("About"));
+    about->menuAction()->setObjectName(QStringLiteral("About1"));
+    QAction* about2 = about->addAction(QStringLiteral("About"), this, &Tmainform::About2Click);
+    about2->setObjectName(QStringLiteral("About2"));
+    QMenu* config = bar->addMenu(QStringLiteral("Settings"));
+    config->menuAction()->setObjectName(QStringLiteral("Config2"));
+    QAction* config1 = config->addAction(QStringLiteral("Settings"), this, &Tmainform::Config1Click);
+    config1->setObjectName(QStringLiteral("Config1"));
+}
+
+void Tmainform::setForms(QWidget* aboutForm, QWidget* configForm, QWidget* searchForm)
+{
+    m_aboutForm = aboutForm;
+    m_configForm = configForm;
+    m_searchForm = searchForm;
+}
+
+void Tmainform::FormCreate()
+{
+    m_scRegistry = std::make_unique<FScRegistry>(m_services.store, m_services.dialogs, *this);
+    m_commonProcedures = std::make_unique<FCommonProcedures>(
+        *m_scRegistry, *this, *this,
+        MapServices{m_services.fileSystem, m_services.shell, m_services.dialogs, m_services.clock,
+                    m_services.random, m_services.windows, m_services.keyboard});
+    runHandler(m_services.dialogs, [this] { m_scRegistry->LoadSettings(); });
+}
+
+void Tmainform::FormShow()
+{
+    m_services.random.seed(m_services.clock.highResolutionCount());
+    runHandler(m_services.dialogs, [this] { m_scRegistry->ScDir = m_scRegistry->GetInstallPath(); });
+}
+
+void Tmainform::showEvent(QShowEvent* event)
+{
+    // Runs before the window is mapped, so the game-folder question comes before the window appears.
+    if (!event->spontaneous()) {
+        FormShow();
+        if (!m_placed) {
+            centreOnScreen(this);
+            m_placed = true;
+        }
+    }
+    QMainWindow::showEvent(event);
+}
+
+void Tmainform::closeEvent(QCloseEvent* event)
+{
+    // Closing the main window ends the program, whatever other window is still open.
+    QMainWindow::closeEvent(event);
+    if (event->isAccepted())
+        QCoreApplication::quit();
+}
+
+void Tmainform::ScanMapsClick()
+{
+    runHandler(m_services.dialogs, [this] {
+        MapListModel::BulkChange change(*m_maps);
+        m_commonProcedures->ScanMaps();
+    });
+    m_speedButtonSelectMap->setEnabled(true);
+}
+
+void Tmainform::SpeedButtonSelectMapClick()
+{
+    runHandler(m_services.dialogs, [this] { m_commonProcedures->SelectMap(); });
+}
+
+void Tmainform::SpeedButton3Click()
+{
+    runHandler(m_services.dialogs, [this] {
+        m_scRegistry->LoadSettings();
+        m_services.shell.open(m_scRegistry->StarcraftExe);
+    });
+}
+
+void Tmainform::SpeedButtonSearchMapClick()
+{
+    resetPlayerFilter();
+    ScanMapsClick();
+    showForm(m_searchForm);
+}
+
+void Tmainform::SpeedButton2Click()
+{
+    close();
+}
+
+void Tmainform::About2Click()
+{
+    showForm(m_aboutForm);
+}
+
+void Tmainform::Config1Click()
+{
+    showForm(m_configForm);
+}
+
+void Tmainform::showForm(QWidget* form)
+{
+    if (!form)
+        return;
+    form->show();
+    form->raise();
+    form->activateWindow();
+}
+
+std::string Tmainform::playerFilterText() const
+{
+    return m_comboBoxMapPlayers->currentText().toStdString();
+}
+
+void Tmainform::resetPlayerFilter()
+{
+    m_comboBoxMapPlayers->resetToFirstItem();
+}
+
+void Tmainform::clearMaps()
+{
+    m_maps->clear();
+}
+
+void Tmainform::appendMap(std::string path)
+{
+    m_maps->append(std::move(path));
+}
+
+int Tmainform::mapCount() const
+{
+    return m_maps->count();
+}
+
+std::string Tmainform::mapAt(int index) const
+{
+    return m_maps->at(index);
+}
+
+int Tmainform::selectedMap() const
+{
+    QModelIndexList rows = m_listBoxMapsinDir->selectionModel()->selectedRows();
+    return rows.isEmpty() ? -1 : rows.constFirst().row();
+}
+
+void Tmainform::selectMap(int index)
+{
+    QModelIndex row = m_maps->index(index);
+    m_listBoxMapsinDir->selectionModel()->setCurrentIndex(row, QItemSelectionModel::ClearAndSelect);
+    m_listBoxMapsinDir->scrollTo(row);
+}
+
+void Tmainform::runExecutableDialog()
+{
+    m_openDialog1.run(nullptr);
+}
+
+std::string Tmainform::executableDialogFileName() const
+{
+    return m_openDialog1.fileName();
+}
+
+} // namespace zelvane

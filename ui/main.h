@@ -1,0 +1,79 @@
+#pragma once
+
+#include "core/CommonProcedures.h"
+#include "core/MainView.h"
+#include "core/ScRegistry.h"
+#include "ui/AppServices.h"
+#include "ui/FileDialog.h"
+
+#include <QMainWindow>
+
+#include <memory>
+
+class QAbstractButton;
+class QListView;
+class QPushButton;
+
+namespace zelvane {
+
+class MapListModel;
+class PlayerFilterBox;
+
+// The main window: the map list, the player filter and the commands. It owns the two service objects.
+class Tmainform final : public QMainWindow, public PlayerFilter, public MapList, public ExecutableDialog {
+    Q_OBJECT
+public:
+    explicit Tmainform(const AppServices& services);
+    ~Tmainform() override;
+
+    // The windows the menu and "Search Map" show; created after this one.
+    void setForms(QWidget* aboutForm, QWidget* configForm, QWidget* searchForm);
+
+    FScRegistry& scRegistry() { return *m_scRegistry; }
+    FCommonProcedures& commonProcedures() { return *m_commonProcedures; }
+
+    std::string playerFilterText() const override;
+    void resetPlayerFilter() override;
+    void clearMaps() override;
+    void appendMap(std::string path) override;
+    int mapCount() const override;
+    std::string mapAt(int index) const override;
+    int selectedMap() const override;
+    void selectMap(int index) override;
+    void runExecutableDialog() override;
+    std::string executableDialogFileName() const override;
+
+    void ScanMapsClick();
+    void SpeedButtonSelectMapClick();
+    void SpeedButton3Click();
+    void SpeedButtonSearchMapClick();
+    void SpeedButton2Click();
+    void About2Click();
+    void Config1Click();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void FormCreate();
+    void FormShow();
+    void buildControls(QWidget* client);
+    void buildMenu();
+    static void showForm(QWidget* form);
+
+    AppServices m_services;
+    std::unique_ptr<FScRegistry> m_scRegistry;
+    std::unique_ptr<FCommonProcedures> m_commonProcedures;
+    FileDialog m_openDialog1;
+    MapListModel* m_maps = nullptr;
+    PlayerFilterBox* m_comboBoxMapPlayers = nullptr;
+    QListView* m_listBoxMapsinDir = nullptr;
+    QAbstractButton* m_speedButtonSelectMap = nullptr;
+    QWidget* m_aboutForm = nullptr;
+    QWidget* m_configForm = nullptr;
+    QWidget* m_searchForm = nullptr;
+    bool m_placed = false;
+};
+
+} // namespace zelvane
