@@ -2,6 +2,7 @@
 
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QScopedValueRollback>
 #include <QSignalBlocker>
 
 namespace zelvane {
@@ -19,6 +20,8 @@ PlayerFilterBox::PlayerFilterBox(QWidget* parent) : QComboBox(parent)
     connect(this, &QComboBox::activated, this, [this] { emit changed(); });
     // Edits other than typed characters and Backspace (paste, cut, Delete) are changes too.
     connect(lineEdit(), &QLineEdit::textEdited, this, [this] {
+        if (m_typing)
+            return;
         forgetCurrentItem();
         emit changed();
     });
@@ -66,14 +69,20 @@ void PlayerFilterBox::typeCharacter(const QString& character)
             emit changed();
         return;
     }
-    edit->insert(character);
+    {
+        QScopedValueRollback typing(m_typing, true);
+        edit->insert(character);
+    }
     forgetCurrentItem();
     emit changed();
 }
 
 void PlayerFilterBox::backspace()
 {
-    lineEdit()->backspace();
+    {
+        QScopedValueRollback typing(m_typing, true);
+        lineEdit()->backspace();
+    }
     forgetCurrentItem();
     emit changed();
 }

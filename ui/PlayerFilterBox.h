@@ -25,6 +25,8 @@ private:
     void backspace();
     void forgetCurrentItem();
     void showKeepingText(int item, const QString& text);
+
+    bool m_typing = false; // our own edits report themselves as user edits; they are counted once
 };
 
 } // namespace zelvane

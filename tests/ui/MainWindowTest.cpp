@@ -1,0 +1,226 @@
+#include "core/Report.h"
+#include "fakes/FakeDialogs.h"
+#include "fakes/FakeServices.h"
+#include "fakes/FakeStore.h"
+#include "fakes/TempDir.h"
+#include "platform/linux/PosixFileSystem.h"
+#include "ui/main.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListView>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace zelvane::testing {
+namespace {
+
+QApplication& app()
+{
+    static int argc = 1;
+    static char name[] = "ui_tests";
+    static char* argv[] = {name, nullptr};
+    static QApplication instance(argc, argv);
+    return instance;
+}
+
+// Counts the scans by the listings of the game's "maps" folder.
+class CountingFileSystem final : public FileSystem {
+public:
+    std::string root;
+    int scans = 0;
+    PosixFileSystem real;
+
+    bool listFolder(const std::string& folder, const std::function<void(const DirEntry&)>& visit) override
+    {
+        scans += folder == root;
+        return real.listFolder(folder, visit);
+    }
+    bool folderIdentity(const std::string& f, std::pair<unsigned long long, unsigned long long>& id) override
+    {
+        return real.folderIdentity(f, id);
+    }
+    bool folderExists(const std::string& p) override { return real.folderExists(p); }
+    bool createFolders(const std::string& p) override { return real.createFolders(p); }
+    bool copyFile(const std::string& f, const std::string& t) override { return real.copyFile(f, t); }
+};
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    MainWindowTest()
+    {
+        app();
+        for (const char* name : {"(2)Valley.scm", "(4)Lost Temple.scx", "Plain.scm"}) {
+            std::filesystem::create_directories(game / "maps");
+            std::ofstream(game / ("maps/" + std::string(name))) << "map";
+        }
+        fileSystem.root = game / "maps/";
+        store.keys[gameKey()] = {{"installpath", {game.path()}}};
+    }
+
+    static std::string gameKey() { return FakeStore::id(StoreRoot::LocalMachine, kGameKey); }
+    static std::string programKey() { return FakeStore::id(StoreRoot::CurrentUser, kProgramKey); }
+
+    Tmainform& window()
+    {
+        if (!m_window)
+            m_window = std::make_unique<Tmainform>(services);
+        return *m_window;
+    }
+    QLineEdit* filterEdit() { return window().findChild<QComboBox*>(QStringLiteral("ComboBoxMapPlayers"))->lineEdit(); }
+    QAbstractButton* button(const char* name) { return window().findChild<QAbstractButton*>(QString::fromLatin1(name)); }
+    void type(const QString& keys)
+    {
+        for (QChar key : keys)
+            QTest::keyClick(filterEdit(), key.toLatin1());
+    }
+
+    TempDir game;
+    FakeStore store;
+    FakeDialogs dialogs;
+    CountingFileSystem fileSystem;
+    FakeShell shell;
+    FakeClock clock;
+    FakeRandom random;
+    FakeWindows windows;
+    FakeKeyTyper keyboard;
+    AppServices services{store, fileSystem, shell, dialogs, clock, random, windows, keyboard};
+
+private:
+    std::unique_ptr<Tmainform> m_window;
+};
+
+TEST_F(MainWindowTest, StartUpLoadsSettingsThenFindsTheGameFolderWhenShown)
+{
+    store.keys[programKey()] = {{"starcraftexe", {"/g/StarCraft.exe"}}};
+    window();
+    EXPECT_EQ(window().scRegistry().WindowName, "Brood war");
+    EXPECT_EQ(window().scRegistry().ScDir, "") << "the game folder waits for the window to be shown";
+    EXPECT_TRUE(random.seeds.empty());
+    window().show();
+    EXPECT_EQ(window().scRegistry().ScDir, game.path());
+    EXPECT_EQ(random.seeds, (std::vector<std::uint64_t>{clock.count}));
+    EXPECT_TRUE(dialogs.shown.empty());
+}
+
+TEST_F(MainWindowTest, StoreFailuresAtStartUpAreShownAndStartUpGoesOn)
+{
+    store.keys[programKey()] = {{"starcraftexe", {"x"}}, {"extensions", {"", false}}};
+    store.unopenable = {gameKey()};
+    window().show();
+    EXPECT_EQ(dialogs.shown, (std::vector<FakeDialogs::Shown>{
+                                 {"error", "Invalid data type for 'Extensions'"},
+                                 {"confirm", "Starcraft.exe path  not found want to select your starcraft "
+                                             "executable to retrieve the Starcraft path in order to select "
+                                             "the maps?"}}));
+    EXPECT_EQ(window().scRegistry().StarcraftExe, "x");
+    EXPECT_EQ(window().scRegistry().ScDir, "");
+    EXPECT_TRUE(window().isVisible());
+}
+
+TEST_F(MainWindowTest, SelectMapIsEnabledByAnyScanEvenOneThatFindsNothing)
+{
+    store.keys[gameKey()]["installpath"].text = game / "nowhere";
+    window().show();
+    EXPECT_FALSE(button("SpeedButtonSelectMap")->isEnabled());
+    button("ScanMaps")->click();
+    EXPECT_EQ(window().mapCount(), 0);
+    EXPECT_TRUE(button("SpeedButtonSelectMap")->isEnabled());
+    EXPECT_EQ(window().selectedMap(), -1);
+}
+
+TEST_F(MainWindowTest, TypingCompletesFromTheItemsAndScansOncePerChange)
+{
+    window().show();
+    filterEdit()->selectAll();
+    type(QStringLiteral("4"));
+    EXPECT_EQ(filterEdit()->text(), QStringLiteral("4 Player maps"));
+    EXPECT_EQ(filterEdit()->selectedText(), QStringLiteral(" Player maps"));
+    EXPECT_EQ(fileSystem.scans, 1);
+    EXPECT_EQ(window().mapCount(), 1);
+    type(QStringLiteral(" Player maps"));
+    EXPECT_EQ(fileSystem.scans, 1) << "typing the rest of the current item changes nothing";
+    EXPECT_EQ(filterEdit()->text(), QStringLiteral("4 Player maps"));
+}
+
+TEST_F(MainWindowTest, TypedCaseIsKeptAndThenNoLongerFilters)
+{
+    window().show();
+    filterEdit()->selectAll();
+    type(QStringLiteral("4 p"));
+    EXPECT_EQ(filterEdit()->text(), QStringLiteral("4 player maps"));
+    EXPECT_EQ(fileSystem.scans, 1);
+    button("ScanMaps")->click();
+    EXPECT_EQ(window().mapCount(), 3) << "\"4 player maps\" is not one of the items";
+}
+
+TEST_F(MainWindowTest, TextThatBeginsNoItemScansAtEveryKeystroke)
+{
+    window().show();
+    filterEdit()->end(false);
+    type(QStringLiteral("x")); // after the unselected "All Maps"
+    EXPECT_EQ(filterEdit()->text(), QStringLiteral("All Mapsx"));
+    filterEdit()->selectAll();
+    type(QStringLiteral("zz"));
+    QTest::keyClick(filterEdit(), Qt::Key_Backspace);
+    EXPECT_EQ(filterEdit()->text(), QStringLiteral("z"));
+    EXPECT_EQ(fileSystem.scans, 4);
+    EXPECT_EQ(window().mapCount(), 3);
+}
+
+TEST_F(MainWindowTest, ChoosingAnItemFromTheListScansOnce)
+{
+    window().show();
+    auto* box = window().findChild<QComboBox*>(QStringLiteral("ComboBoxMapPlayers"));
+    box->setCurrentIndex(1);
+    emit box->activated(1);
+    EXPECT_EQ(fileSystem.scans, 1);
+    EXPECT_EQ(window().mapCount(), 1);
+    EXPECT_EQ(window().mapAt(0), game / "maps/(2)Valley.scm");
+}
+
+TEST_F(MainWindowTest, LaunchReadsTheSettingsKeyAfresh)
+{
+    store.keys[programKey()] = {{"starcraftexe", {"/first/StarCraft.exe"}}};
+    window().show();
+    store.keys[programKey()]["starcraftexe"].text = "/second/StarCraft.exe";
+    button("SpeedButton3")->click();
+    EXPECT_EQ(shell.opened, (std::vector<std::string>{"/second/StarCraft.exe"}));
+}
+
+TEST_F(MainWindowTest, SelectMapPicksFromTheListAndReportsIt)
+{
+    random.script = {2};
+    window().show();
+    button("ScanMaps")->click();
+    button("SpeedButtonSelectMap")->click();
+    int picked = window().selectedMap();
+    ASSERT_EQ(picked, 2);
+    auto* list = window().findChild<QListView*>(QStringLiteral("ListBoxMapsinDir"));
+    EXPECT_EQ(list->currentIndex().row(), 2);
+    ASSERT_EQ(keyboard.typed.size(), 1u);
+    EXPECT_NE(keyboard.typed[0].find("Map kind \" All Maps\""), std::string::npos);
+    EXPECT_EQ(window().scRegistry().PriorMap, std::filesystem::path(window().mapAt(2)).filename().string());
+}
+
+TEST_F(MainWindowTest, ControlsCarryTheirNamesAndTheSpeedButtonsTakeNoFocus)
+{
+    for (const char* name : {"ScanMaps", "SpeedButtonSelectMap", "SpeedButton3", "SpeedButton2"}) {
+        SCOPED_TRACE(name);
+        ASSERT_NE(button(name), nullptr);
+        EXPECT_EQ(button(name)->focusPolicy(), Qt::NoFocus);
+    }
+    EXPECT_NE(button("SpeedButtonSearchMap")->focusPolicy(), Qt::NoFocus);
+    for (const char* name : {"Image1", "Bevel1", "ListBoxMapsinDir", "ComboBoxMapPlayers", "MainMenu1"})
+        EXPECT_NE(window().findChild<QWidget*>(QString::fromLatin1(name)), nullptr) << name;
+    EXPECT_EQ(window().windowTitle(), QStringLiteral("Zelvane 3.0 BETA!  by Quarvis"));
+}
+
+} // namespace
+} // namespace zelvane::testing
