@@ -1,0 +1,120 @@
+#include "core/CommonProcedures.h"
+#include "fakes/FakeDialogs.h"
+#include "fakes/FakeMainView.h"
+#include "fakes/FakeServices.h"
+#include "fakes/FakeStore.h"
+#include "fakes/TempDir.h"
+#include "platform/linux/PosixFileSystem.h"
+#include "platform/qt/QtShell.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include <stdlib.h>
+
+namespace zelvane::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::ElementsAre;
+
+std::vector<std::string> namesIn(const std::string& folder)
+{
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(folder, ec))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// The map operations on the real file system and the desktop's trash, in a private data folder.
+class CollectionTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ::setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
+        registry.ScDir = home / "game";
+        fs::create_directories(home / "game/maps");
+        makeMap("(2)Valley.scm", "valley");
+        makeMap("(4)Lost Temple.scx", "temple");
+    }
+    void TearDown() override { ::unsetenv("XDG_DATA_HOME"); }
+
+    void makeMap(const std::string& name, const std::string& content)
+    {
+        std::ofstream(home / ("game/maps/" + name)) << content;
+    }
+    std::string collection() const { return home / "game/maps/Zelvane"; }
+    std::string trashFiles() const { return home / "data/Trash/files"; }
+
+    TempDir home;
+    FakeStore store;
+    FakeDialogs dialogs;
+    FakeMainView view;
+    PosixFileSystem fileSystem;
+    QtShell shell;
+    FakeClock clock;
+    FakeRandom random;
+    FakeWindows windows;
+    FakeKeyTyper keyboard;
+    FScRegistry registry{store, dialogs, view};
+    FCommonProcedures procedures{registry, view, view,
+                                 MapServices{fileSystem, shell, dialogs, clock, random, windows, keyboard}};
+};
+
+TEST_F(CollectionTest, EachCopyReplacesTheWholeFolderAndTheOldOneGoesToTheTrash)
+{
+    procedures.CopyMapToCollection(home / "game/maps/(2)Valley.scm");
+    std::ofstream(collection() + "/user-notes.txt") << "mine";
+    procedures.CopyMapToCollection(home / "game/maps/(4)Lost Temple.scx");
+
+    EXPECT_THAT(namesIn(collection()), ElementsAre("(4)Lost Temple.scx"));
+    EXPECT_THAT(namesIn(trashFiles() + "/Zelvane"), ElementsAre("(2)Valley.scm", "user-notes.txt"));
+    EXPECT_EQ(dialogs.shown.back(),
+              (FakeDialogs::Shown{"information", "Map(4)Lost Temple.scx was copied  to " + collection() +
+                                                     "/(4)Lost Temple.scx"}));
+    EXPECT_FALSE(fs::exists(fs::current_path() / "files/Zelvane")) << "nothing lands beside the program";
+}
+
+TEST_F(CollectionTest, AMissingMapsFolderIsCreated)
+{
+    registry.ScDir = home / "fresh-game";
+    procedures.CopyMapToCollection(home / "game/maps/(2)Valley.scm");
+    EXPECT_THAT(namesIn(home / "fresh-game/maps/Zelvane"), ElementsAre("(2)Valley.scm"));
+}
+
+TEST_F(CollectionTest, AnEmptyPathEmptiesTheFolderAndShowsNothing)
+{
+    fs::create_directories(collection());
+    std::ofstream(collection() + "/old.scm") << "old";
+    procedures.CopyMapToCollection("");
+    EXPECT_TRUE(fs::is_directory(collection()));
+    EXPECT_TRUE(namesIn(collection()).empty());
+    EXPECT_TRUE(dialogs.shown.empty());
+}
+
+TEST_F(CollectionTest, ALinkedCollectionFolderLeavesItsTargetIntact)
+{
+    fs::create_directories(home / "elsewhere");
+    std::ofstream(home / "elsewhere/precious.txt") << "keep";
+    fs::create_directory_symlink(home / "elsewhere", collection());
+    procedures.CopyMapToCollection(home / "game/maps/(2)Valley.scm");
+    EXPECT_THAT(namesIn(home / "elsewhere"), ElementsAre("precious.txt"));
+    EXPECT_FALSE(fs::is_symlink(collection()));
+    EXPECT_THAT(namesIn(collection()), ElementsAre("(2)Valley.scm"));
+}
+
+TEST_F(CollectionTest, AFailedCopyLeavesNoPartialFileAndShowsNothing)
+{
+    // A regular file whose every read fails: the copy starts and breaks off.
+    procedures.CopyMapToCollection("/proc/self/mem");
+    EXPECT_TRUE(namesIn(collection()).empty());
+    EXPECT_TRUE(dialogs.shown.empty());
+}
+
+} // namespace
+} // namespace zelvane::testing
