@@ -1,0 +1,230 @@
+#include "platform/linux/RegText.h"
+
+#include <cstdio>
+
+namespace zelvane::reg {
+namespace {
+
+// The control characters that have a letter escape, by code; '.' where there is none.
+constexpr std::string_view kControlLetters = ".......abtnvfr.............e....";
+
+bool isSurrogate(char32_t c)
+{
+    return c >= 0xD800 && c <= 0xDFFF;
+}
+bool isHighSurrogate(char32_t c)
+{
+    return c >= 0xD800 && c <= 0xDBFF;
+}
+bool isLowSurrogate(char32_t c)
+{
+    return c >= 0xDC00 && c <= 0xDFFF;
+}
+bool isEscapedByte(char32_t c)
+{
+    return c >= 0xDC80 && c <= 0xDCFF;
+}
+
+unsigned char byteAt(std::string_view s, std::size_t i)
+{
+    return static_cast<unsigned char>(s[i]);
+}
+
+std::size_t sequenceLength(unsigned char lead)
+{
+    if (lead < 0x80)
+        return 1;
+    if (lead < 0xC2 || lead > 0xF4)
+        return 0;
+    return lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+}
+
+// The length of the well-formed UTF-8 sequence that starts `s`, with its code point; 0 when ill-formed.
+std::size_t decodeUtf8(std::string_view s, char32_t& code)
+{
+    static constexpr char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
+    std::size_t length = sequenceLength(byteAt(s, 0));
+    if (length <= 1 || s.size() < length) {
+        code = byteAt(s, 0);
+        return length == 1 ? 1 : 0;
+    }
+    code = byteAt(s, 0) & (0x7F >> length);
+    for (std::size_t i = 1; i < length; ++i) {
+        if ((byteAt(s, i) & 0xC0) != 0x80)
+            return 0;
+        code = (code << 6) | (byteAt(s, i) & 0x3F);
+    }
+    bool overlong = code < kSmallest[length];
+    return overlong || code > 0x10FFFF || isSurrogate(code) ? 0 : length;
+}
+
+void appendUtf16(std::u16string& out, char32_t code)
+{
+    if (code < 0x10000) {
+        out += static_cast<char16_t>(code);
+        return;
+    }
+    code -= 0x10000;
+    out += static_cast<char16_t>(0xD800 + (code >> 10));
+    out += static_cast<char16_t>(0xDC00 + (code & 0x3FF));
+}
+
+void appendUtf8(std::string& out, char32_t code)
+{
+    if (code < 0x80) {
+        out += static_cast<char>(code);
+        return;
+    }
+    int trailing = code < 0x800 ? 1 : code < 0x10000 ? 2 : 3;
+    static constexpr unsigned char kLeadMarks[] = {0, 0xC0, 0xE0, 0xF0};
+    out += static_cast<char>(kLeadMarks[trailing] | (code >> (6 * trailing)));
+    for (int shift = 6 * (trailing - 1); shift >= 0; shift -= 6)
+        out += static_cast<char>(0x80 | ((code >> shift) & 0x3F));
+}
+
+char16_t foldCase(char16_t c)
+{
+    return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c;
+}
+
+bool isAsciiHexDigit(char32_t c)
+{
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+int digitValue(char c, int base)
+{
+    int value = hexDigit(c);
+    return value < base ? value : -1;
+}
+
+void appendFormatted(std::string& out, const char* format, unsigned value)
+{
+    char buffer[16];
+    int length = std::snprintf(buffer, sizeof buffer, format, value);
+    out.append(buffer, static_cast<std::size_t>(length));
+}
+
+// A reader stops a \x escape after four hex digits at most, so the short form is safe only when no hex
+// digit follows; an octal escape likewise takes at most three digits.
+void appendEscaped(std::string& out, char16_t c, char32_t next, std::string_view specials)
+{
+    if (c > 127)
+        return appendFormatted(out, isAsciiHexDigit(next) ? "\\x%04x" : "\\x%x", c);
+    if (c < 32 && kControlLetters[c] != '.')
+        return appendFormatted(out, "\\%c", static_cast<unsigned char>(kControlLetters[c]));
+    if (c < 32)
+        return appendFormatted(out, next >= '0' && next <= '7' ? "\\%03o" : "\\%o", c);
+    if (c == '\\' || specials.find(static_cast<char>(c)) != std::string_view::npos)
+        out += '\\';
+    out += static_cast<char>(c);
+}
+
+// Reads up to `maxDigits` digits at `pos` into one code unit; `fallback` when there is none.
+std::size_t readNumber(std::string_view text, std::size_t pos, int base, int maxDigits, char16_t fallback,
+                       std::u16string& out)
+{
+    unsigned value = 0;
+    int digits = 0;
+    for (; digits < maxDigits && pos < text.size() && digitValue(text[pos], base) >= 0; ++digits, ++pos)
+        value = value * static_cast<unsigned>(base) + static_cast<unsigned>(digitValue(text[pos], base));
+    out += digits > 0 ? static_cast<char16_t>(value) : fallback;
+    return pos;
+}
+
+bool isEscapeLetter(char c)
+{
+    return c == 'x' || (c >= '0' && c <= '7') ||
+           (c != '.' && kControlLetters.find(c) != std::string_view::npos);
+}
+
+// Decodes the escape whose letter is at `pos`; the index after it.
+std::size_t readEscape(std::string_view text, std::size_t pos, std::u16string& out)
+{
+    char letter = text[pos];
+    if (letter == 'x')
+        return readNumber(text, pos + 1, 16, 4, u'x', out);
+    if (letter >= '0' && letter <= '7')
+        return readNumber(text, pos, 8, 3, 0, out);
+    out += static_cast<char16_t>(kControlLetters.find(letter));
+    return pos + 1;
+}
+
+} // namespace
+
+int hexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    return c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+}
+
+std::u16string toUtf16(std::string_view bytes)
+{
+    std::u16string out;
+    out.reserve(bytes.size());
+    while (!bytes.empty()) {
+        char32_t code = 0;
+        std::size_t length = decodeUtf8(bytes, code);
+        appendUtf16(out, length > 0 ? code : 0xDC00 + byteAt(bytes, 0));
+        bytes.remove_prefix(length > 0 ? length : 1);
+    }
+    return out;
+}
+
+std::string fromUtf16(std::u16string_view units)
+{
+    std::string out;
+    for (std::size_t i = 0; i < units.size(); ++i) {
+        char32_t unit = units[i];
+        if (isHighSurrogate(unit) && i + 1 < units.size() && isLowSurrogate(units[i + 1]))
+            appendUtf8(out, 0x10000 + ((unit - 0xD800) << 10) + (units[++i] - 0xDC00));
+        else if (isEscapedByte(unit))
+            out += static_cast<char>(unit - 0xDC00);
+        else
+            appendUtf8(out, isSurrogate(unit) ? 0xFFFD : unit);
+    }
+    return out;
+}
+
+bool sameName(std::u16string_view a, std::u16string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (foldCase(a[i]) != foldCase(b[i]))
+            return false;
+    return true;
+}
+
+std::string escapeText(std::u16string_view units, std::string_view specials)
+{
+    std::string out;
+    for (std::size_t i = 0; i < units.size(); ++i)
+        appendEscaped(out, units[i], i + 1 < units.size() ? units[i + 1] : 0, specials);
+    return out;
+}
+
+std::size_t unescapeText(std::string_view text, char end, std::u16string& out)
+{
+    std::string plain; // unescaped bytes, UTF-8 where well-formed
+    std::size_t pos = 0;
+    while (pos < text.size() && text[pos] != end) {
+        bool escape = text[pos] == '\\' && pos + 1 < text.size();
+        if (escape && isEscapeLetter(text[pos + 1])) {
+            out += toUtf16(plain);
+            plain.clear();
+            pos = readEscape(text, pos + 1, out);
+            continue;
+        }
+        // Any other escaped character stands for itself.
+        pos += escape ? 1 : 0;
+        plain += text[pos++];
+    }
+    out += toUtf16(plain);
+    return pos < text.size() ? pos + 1 : std::string_view::npos;
+}
+
+} // namespace zelvane::reg

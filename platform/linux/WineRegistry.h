@@ -1,0 +1,29 @@
+#pragma once
+
+#include "platform/SettingsStore.h"
+
+#include <memory>
+#include <string>
+
+namespace zelvane {
+
+// The settings store kept as two text files in the folder, in the registry file format of the Windows
+// compatibility layer the game runs under: "user.reg" holds the current user's root, "system.reg" the
+// machine's. Each key opened reads its file afresh; each write locks the file, reads it again, applies
+// its one change and replaces the file whole, so concurrent writers lose nothing and a crash leaves either
+// the old file or the new one. A file that cannot be parsed is never written.
+class WineRegistryStore final : public SettingsStore {
+public:
+    explicit WineRegistryStore(std::string folder);
+
+    std::unique_ptr<SettingsKey> openKey(StoreRoot root, const std::string& path, bool create) override;
+
+private:
+    std::string m_folder;
+};
+
+// $XDG_CONFIG_HOME/zelvane, or ~/.config/zelvane when that is not set.
+std::string defaultSettingsFolder();
+std::unique_ptr<SettingsStore> createWineRegistryStore(const std::string& folder);
+
+} // namespace zelvane
