@@ -1,15 +1,282 @@
 #include "ui/Config.h"
 
+#include "core/HandlerGuard.h"
+#include "core/Paths.h"
+#include "core/ScRegistry.h"
 #include "ui/WindowStyle.h"
 
+#include <QAbstractButton>
+#include <QCloseEvent>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QShowEvent>
+
+#include <algorithm>
+#include <iterator>
+
 namespace zelvane {
+namespace {
+
+// The client area of a 408 by 381 window once its frame and caption are taken off.
+constexpr QSize kClientSize(400, 354);
+constexpr const char* kBroodwar = "Broodwar";
+constexpr const char* kStarcraft = "Starcraft";
+constexpr const char* kAll = "All";
+constexpr const char* kDefaultReceiver = "Brood War";
+
+void addBevel(QWidget* parent, const char* name, QRect geometry, QFrame::Shadow shadow)
+{
+    auto* bevel = new QFrame(parent);
+    bevel->setFrameStyle(QFrame::Box | shadow);
+    place(bevel, name, geometry);
+}
+
+// Painted over the bevel's edge, as a group's caption. It grows to its text, since the font that stands in
+// for the original one may be wider.
+void addLabel(QWidget* parent, const char* name, const QString& text, QRect geometry)
+{
+    auto* label = new QLabel(text, parent);
+    makeWhiteBold(label);
+    label->setAutoFillBackground(true);
+    place(label, name, geometry);
+    label->resize(std::max(geometry.width(), label->sizeHint().width()), geometry.height());
+}
+
+QLineEdit* addEdit(QWidget* parent, const char* name, QRect geometry, bool readOnly)
+{
+    auto* edit = new QLineEdit(parent);
+    edit->setReadOnly(readOnly);
+    place(edit, name, geometry);
+    return edit;
+}
+
+QPushButton* addBrowseButton(QWidget* parent, const char* name, QRect geometry)
+{
+    auto* button = new QPushButton(QStringLiteral("..."), parent);
+    button->setAutoDefault(false);
+    QFont font = button->font();
+    font.setBold(true);
+    font.setPointSize(10);
+    button->setFont(font);
+    place(button, name, geometry);
+    return button;
+}
+
+QRadioButton* addRadio(QWidget* parent, const char* name, const QString& text, QRect geometry)
+{
+    auto* radio = new QRadioButton(text, parent);
+    QPalette palette = radio->palette();
+    palette.setColor(QPalette::WindowText, Qt::white);
+    radio->setPalette(palette);
+    // Only the checked button of the group is a stop of the Tab key.
+    radio->setFocusPolicy(Qt::ClickFocus);
+    QObject::connect(radio, &QRadioButton::toggled, radio, [radio](bool checked) {
+        radio->setFocusPolicy(checked ? Qt::StrongFocus : Qt::ClickFocus);
+    });
+    place(radio, name, geometry);
+    return radio;
+}
+
+} // namespace
 
 TConfigForm::TConfigForm(QWidget* owner, FScRegistry& registry, const AppServices& services)
-    : QWidget(owner, Qt::Window), m_registry(registry), m_services(services)
+    : QWidget(owner, Qt::Window | Qt::WindowStaysOnTopHint), m_registry(registry), m_services(services),
+      m_openDialog1(QStringLiteral("OpenDialog1"), QStringLiteral("*.exe")),
+      m_openDialog2(QStringLiteral("OpenDialog2"))
 {
     setObjectName(QStringLiteral("ConfigForm"));
     setWindowTitle(QStringLiteral("Configuration"));
+    // Closing only hides the window, and must never end the program.
+    setAttribute(Qt::WA_QuitOnClose, false);
     applyWindowStyle(this);
+    resize(kClientSize);
+    buildProgramGroup();
+    buildFolderGroup();
+    buildMapTypeGroup();
+    buildReceiverGroup();
+    connect(makeSpeedButton(this, "SpeedButton2", QStringLiteral("&Close"), {289, 306, 103, 26}),
+            &QAbstractButton::clicked, this, &TConfigForm::SpeedButton2Click);
+    setFocusOrder();
+}
+
+void TConfigForm::buildProgramGroup()
+{
+    addBevel(this, "Bevel1", {8, 16, 385, 57}, QFrame::Sunken);
+    addLabel(this, "Label1", QStringLiteral("Program to launch"), {11, 8, 104, 13});
+    m_editStacraftFile = addEdit(this, "EditStacraftFile", {16, 35, 305, 21}, true);
+    m_button1 = addBrowseButton(this, "Button1", {336, 32, 49, 25});
+    connect(m_button1, &QPushButton::clicked, this, &TConfigForm::Button1Click);
+}
+
+void TConfigForm::buildFolderGroup()
+{
+    addBevel(this, "Bevel2", {7, 92, 385, 57}, QFrame::Sunken);
+    addLabel(this, "Label2", QStringLiteral("Starcraft Dir"), {11, 80, 70, 13});
+    m_editScDir = addEdit(this, "EditScDir", {16, 115, 305, 21}, true);
+    m_button2 = addBrowseButton(this, "Button2", {336, 112, 49, 25});
+    connect(m_button2, &QPushButton::clicked, this, &TConfigForm::Button2Click);
+}
+
+void TConfigForm::buildMapTypeGroup()
+{
+    addBevel(this, "Bevel3", {7, 168, 385, 57}, QFrame::Raised);
+    addLabel(this, "Label3", QStringLiteral("Map Extensions"), {11, 160, 90, 13});
+    m_radioButtonAll = addRadio(this, "RadioButtonAll", QStringLiteral("All (Scm,Scx)"), {16, 192, 113, 17});
+    m_radioButtonBroodwar =
+        addRadio(this, "RadioButtonBroodwar", QStringLiteral("Broodwar(Scx)"), {140, 192, 113, 17});
+    m_radioButtonstarcraft =
+        addRadio(this, "RadioButtonstarcraft", QStringLiteral("Starcraft(Scm)"), {272, 192, 113, 17});
+    m_radioButtonAll->setChecked(true);
+}
+
+void TConfigForm::buildReceiverGroup()
+{
+    addBevel(this, "Bevel4", {7, 240, 385, 57}, QFrame::Raised);
+    addLabel(this, "Label5", QStringLiteral("Zelvane Agent"), {11, 232, 160, 13});
+    addLabel(this, "Label4", QStringLiteral("Window name to send information about the map selected"),
+             {17, 249, 329, 13});
+    m_editWindowName = addEdit(this, "EditWindowName", {16, 267, 305, 21}, false);
+    m_editWindowName->setToolTip(QStringLiteral("Dbl click me for default value!"));
+    m_editWindowName->installEventFilter(this);
+}
+
+void TConfigForm::setFocusOrder()
+{
+    QWidget* const chain[] = {m_editStacraftFile,
+                              m_button1,
+                              m_editScDir,
+                              m_button2,
+                              m_radioButtonAll,
+                              m_radioButtonBroodwar,
+                              m_radioButtonstarcraft,
+                              m_editWindowName};
+    for (size_t i = 1; i < std::size(chain); ++i)
+        setTabOrder(chain[i - 1], chain[i]);
+}
+
+void TConfigForm::showEvent(QShowEvent* event)
+{
+    // Only a hidden window being shown loads the settings; one merely brought to the front keeps its edits.
+    if (!event->spontaneous()) {
+        FormShow();
+        if (!m_placed) {
+            centreOnScreen(this);
+            m_placed = true;
+        }
+    }
+    QWidget::showEvent(event);
+}
+
+void TConfigForm::closeEvent(QCloseEvent* event)
+{
+    if (FormClose())
+        event->accept();
+    else
+        event->ignore();
+}
+
+bool TConfigForm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_editWindowName && event->type() == QEvent::MouseButtonDblClick) {
+        EditWindowNameDblClick();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TConfigForm::FormShow()
+{
+    if (!runHandler(m_services.dialogs, [this] { m_registry.LoadSettings(); }))
+        return;
+    showWindowName(m_registry.WindowName);
+    showProgram(m_registry.StarcraftExe);
+    m_editScDir->setText(displayText(m_registry.ScDir));
+    checkMapType(m_registry.Extensions);
+}
+
+bool TConfigForm::FormClose()
+{
+    std::string exe = m_program;
+    std::string ext = checkedMapType();
+    std::string window = windowNameText();
+    return runHandler(m_services.dialogs, [&] { m_registry.SaveSettings(exe, ext, window); }) &&
+           runHandler(m_services.dialogs, [this] { m_registry.LoadSettings(); });
+}
+
+void TConfigForm::Button1Click()
+{
+    m_openDialog1.run(this, [this](const std::string& path) { OpenDialog1SelectionChange(path); });
+}
+
+void TConfigForm::OpenDialog1SelectionChange(const std::string& path)
+{
+    showProgram(path);
+}
+
+void TConfigForm::Button2Click()
+{
+    m_openDialog2.run(this, [this](const std::string& path) { OpenDialog2SelectionChange(path); });
+}
+
+void TConfigForm::OpenDialog2SelectionChange(const std::string& path)
+{
+    std::string folder = folderPart(path);
+    m_editScDir->setText(displayText(folder));
+    runHandler(m_services.dialogs, [&] {
+        m_registry.SetInstallPath(folder);
+        m_registry.ScDir = m_registry.GetInstallPath();
+    });
+}
+
+void TConfigForm::EditWindowNameDblClick()
+{
+    m_editWindowName->setText(QString::fromLatin1(kDefaultReceiver));
+}
+
+void TConfigForm::SpeedButton2Click()
+{
+    close();
+}
+
+void TConfigForm::showProgram(const std::string& path)
+{
+    m_program = path;
+    m_editStacraftFile->setText(displayText(path));
+}
+
+void TConfigForm::showWindowName(const std::string& name)
+{
+    m_windowName = name;
+    m_editWindowName->setText(displayText(name));
+}
+
+void TConfigForm::checkMapType(const std::string& extensions)
+{
+    if (extensions == kBroodwar)
+        m_radioButtonBroodwar->setChecked(true);
+    else if (extensions == kStarcraft)
+        m_radioButtonstarcraft->setChecked(true);
+    else
+        m_radioButtonAll->setChecked(true);
+}
+
+std::string TConfigForm::checkedMapType() const
+{
+    if (m_radioButtonBroodwar->isChecked())
+        return kBroodwar;
+    if (m_radioButtonstarcraft->isChecked())
+        return kStarcraft;
+    return kAll;
+}
+
+std::string TConfigForm::windowNameText() const
+{
+    // An edit left as loaded saves the stored bytes, which need not be valid UTF-8.
+    QString text = m_editWindowName->text();
+    return text == displayText(m_windowName) ? m_windowName : text.toStdString();
 }
 
 } // namespace zelvane

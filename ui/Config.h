@@ -1,22 +1,70 @@
 #pragma once
 
 #include "ui/AppServices.h"
+#include "ui/FileDialog.h"
 
 #include <QWidget>
+
+#include <string>
+
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
 
 namespace zelvane {
 
 class FScRegistry;
 
 // The settings window: the program to launch, the game folder, the map type and the report's window.
+// The game folder is recorded as soon as it is chosen; the rest is saved when the window closes.
 class TConfigForm final : public QWidget {
     Q_OBJECT
 public:
     TConfigForm(QWidget* owner, FScRegistry& registry, const AppServices& services);
 
+    void FormShow();
+    // False when the settings could not be saved and read back; the window then stays open.
+    bool FormClose();
+    void Button1Click();
+    void OpenDialog1SelectionChange(const std::string& path);
+    void Button2Click();
+    void OpenDialog2SelectionChange(const std::string& path);
+    void EditWindowNameDblClick();
+    void SpeedButton2Click();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    void buildProgramGroup();
+    void buildFolderGroup();
+    void buildMapTypeGroup();
+    void buildReceiverGroup();
+    void setFocusOrder();
+    void showProgram(const std::string& path);
+    void showWindowName(const std::string& name);
+    void checkMapType(const std::string& extensions);
+    std::string checkedMapType() const;
+    std::string windowNameText() const;
+
     FScRegistry& m_registry;
     AppServices m_services;
+    FileDialog m_openDialog1;
+    FileDialog m_openDialog2;
+    QLineEdit* m_editStacraftFile = nullptr;
+    QPushButton* m_button1 = nullptr;
+    QLineEdit* m_editScDir = nullptr;
+    QPushButton* m_button2 = nullptr;
+    QRadioButton* m_radioButtonAll = nullptr;
+    QRadioButton* m_radioButtonBroodwar = nullptr;
+    QRadioButton* m_radioButtonstarcraft = nullptr;
+    QLineEdit* m_editWindowName = nullptr;
+    // The texts as stored, so that a path or title that is not valid UTF-8 is saved back unchanged.
+    std::string m_program;
+    std::string m_windowName;
+    bool m_placed = false;
 };
 
 } // namespace zelvane
