@@ -1,0 +1,77 @@
+#include "WindowsFixture.h"
+
+#include <QLabel>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextEdit>
+
+namespace zelvane::testing {
+namespace {
+
+using AboutWindowTest = WindowsFixture;
+
+TEST_F(AboutWindowTest, OnlyADoubleClickOpensALink)
+{
+    struct Case {
+        const char* label;
+        const char* shown;
+        const char* opened;
+    };
+    const Case cases[] = {
+        {"Label1", "WEBPAGE https://zelvane.example.org/", "https://zelvane.example.org/"},
+        {"Label2", "My E-mail zelvane@example.org", "mailto:zelvane@example.org"},
+    };
+    mainform().About2Click();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        shell.opened.clear();
+        auto* label = child<QLabel>(about(), c.label);
+        EXPECT_EQ(label->text(), QString::fromLatin1(c.shown));
+        QTest::mouseClick(label, Qt::LeftButton);
+        EXPECT_TRUE(shell.opened.empty());
+        QTest::mouseDClick(label, Qt::LeftButton);
+        EXPECT_EQ(shell.opened, std::vector<std::string>{c.opened});
+    }
+}
+
+TEST_F(AboutWindowTest, TheDescriptionHoldsTwentyOneLinesOnTheBottomEdgeAtAnySize)
+{
+    mainform().About2Click();
+    auto* pane = child<QTextEdit>(about(), "RichEdit1");
+    const QTextDocument* text = pane->document();
+    ASSERT_EQ(text->blockCount(), 21);
+    EXPECT_TRUE(text->lastBlock().text().isEmpty());
+    EXPECT_TRUE(text->lastBlock().previous().text().isEmpty());
+    EXPECT_FALSE(text->lastBlock().previous().previous().text().isEmpty());
+
+    about().resize(700, 500);
+    EXPECT_EQ(pane->geometry(), QRect(0, 203, 700, 297));
+}
+
+TEST_F(AboutWindowTest, EveryWindowHidesOnCloseAndComesBackAsLeft)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> show;
+        QWidget* window;
+    };
+    const Case cases[] = {
+        {"about", [this] { mainform().About2Click(); }, &about()},
+        {"config", [this] { mainform().Config1Click(); }, &config()},
+        {"search", [this] { mainform().SpeedButtonSearchMapClick(); }, &search()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.show();
+        c.window->move(40, 30);
+        EXPECT_TRUE(c.window->close());
+        EXPECT_FALSE(c.window->isVisible());
+        EXPECT_TRUE(mainform().isVisible());
+        c.show();
+        EXPECT_TRUE(c.window->isVisible());
+        EXPECT_EQ(c.window->pos(), QPoint(40, 30));
+    }
+}
+
+} // namespace
+} // namespace zelvane::testing

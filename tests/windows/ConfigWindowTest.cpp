@@ -1,0 +1,180 @@
+#include "WindowsFixture.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+namespace zelvane::testing {
+namespace {
+
+class ConfigWindowTest : public WindowsFixture {
+protected:
+    void storeSettings(const std::string& exe, const std::string& ext, const std::string& window)
+    {
+        store.keys[programKey()] = {{"starcraftexe", {exe}}, {"extensions", {ext}}, {"windowname", {window}}};
+    }
+    using Texts = std::map<std::string, std::string>;
+    Texts programValues()
+    {
+        Texts texts;
+        for (const auto& [name, value] : store.keys[programKey()])
+            texts[name] = value.text;
+        return texts;
+    }
+    QLineEdit* edit(const char* name) { return child<QLineEdit>(config(), name); }
+    QString editText(const char* name) { return edit(name)->text(); }
+    void closeByButton()
+    {
+        QTest::mouseClick(child<QAbstractButton>(config(), "SpeedButton2"), Qt::LeftButton);
+    }
+};
+
+TEST_F(ConfigWindowTest, AFirstRunSavesAllAndEmptyTextsAndTheTitleThenLoadsAsBroodWar)
+{
+    mainform().Config1Click();
+    EXPECT_TRUE(child<QRadioButton>(config(), "RadioButtonAll")->isChecked());
+    closeByButton();
+
+    EXPECT_FALSE(config().isVisible());
+    EXPECT_EQ(programValues(), (Texts{{"starcraftexe", ""}, {"extensions", "All"}, {"windowname", ""}}));
+    EXPECT_EQ(mainform().scRegistry().WindowName, kDefaultWindowName);
+    mainform().Config1Click();
+    EXPECT_EQ(editText("EditWindowName"), QStringLiteral("Brood war"));
+}
+
+TEST_F(ConfigWindowTest, TheStoredMapTypeChecksItsButtonAndIsSavedBackAsOneOfThree)
+{
+    struct Case {
+        const char* stored;
+        const char* checked;
+        const char* saved;
+    };
+    const Case cases[] = {
+        {"Broodwar", "RadioButtonBroodwar", "Broodwar"},
+        {"Starcraft", "RadioButtonstarcraft", "Starcraft"},
+        {"broodwar", "RadioButtonAll", "All"}, // compared exactly
+        {"Scx", "RadioButtonAll", "All"},
+        {"", "RadioButtonAll", "All"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        // Texts that are not UTF-8 are written back byte for byte.
+        storeSettings("/games/Star\xe9.exe", c.stored, "Caf\xe9");
+        mainform().Config1Click();
+        EXPECT_TRUE(child<QRadioButton>(config(), c.checked)->isChecked());
+        closeByButton();
+        EXPECT_EQ(programValues(), (Texts{{"starcraftexe", "/games/Star\xe9.exe"},
+                                          {"extensions", c.saved},
+                                          {"windowname", "Caf\xe9"}}));
+    }
+}
+
+TEST_F(ConfigWindowTest, ShowingLoadsOnlyWhenTheWindowWasHidden)
+{
+    storeSettings("/games/StarCraft.exe", "Broodwar", "Brood war");
+    mainform().Config1Click();
+    edit("EditWindowName")->setText(QStringLiteral("typed"));
+    mainform().Config1Click();
+    EXPECT_EQ(editText("EditWindowName"), QStringLiteral("typed")) << "brought to the front, not reloaded";
+
+    config().hide();
+    mainform().Config1Click();
+    EXPECT_EQ(editText("EditWindowName"), QStringLiteral("Brood war"));
+    EXPECT_EQ(editText("EditStacraftFile"), QStringLiteral("/games/StarCraft.exe"));
+    EXPECT_EQ(editText("EditScDir"), QString::fromStdString(game.path()));
+}
+
+TEST_F(ConfigWindowTest, AFailedLoadOnShowKeepsTheEditsAndStillShowsTheWindow)
+{
+    storeSettings("/games/StarCraft.exe", "Starcraft", "Brood war");
+    mainform().Config1Click();
+    config().hide();
+    store.keys[programKey()]["extensions"].isText = false;
+
+    mainform().Config1Click();
+
+    EXPECT_TRUE(config().isVisible());
+    EXPECT_EQ(dialogs.shown.back(), (FakeDialogs::Shown{"error", "Invalid data type for 'Extensions'"}));
+    EXPECT_TRUE(child<QRadioButton>(config(), "RadioButtonstarcraft")->isChecked());
+}
+
+TEST_F(ConfigWindowTest, WhenTheSaveFailsTheWindowStaysOpenWithTheErrorShown)
+{
+    mainform().Config1Click();
+    store.failingWrites = {"StarcraftExe"};
+    closeByButton();
+    EXPECT_TRUE(config().isVisible());
+    EXPECT_EQ(dialogs.shown,
+              (std::vector<FakeDialogs::Shown>{{"error", "Failed to set data for 'StarcraftExe'"}}));
+    EXPECT_FALSE(store.keys.count(programKey()) && store.keys[programKey()].count("starcraftexe"));
+
+    store.failingWrites.clear();
+    EXPECT_TRUE(config().close()) << "the window's own close box saves the same way";
+    EXPECT_FALSE(config().isVisible());
+    EXPECT_EQ(stored(programKey(), "extensions"), "All");
+}
+
+TEST_F(ConfigWindowTest, ADoubleClickNotASingleOnePutsTheDefaultTitle)
+{
+    storeSettings("/games/StarCraft.exe", "All", "Warcraft");
+    mainform().Config1Click();
+    QLineEdit* title = edit("EditWindowName");
+    EXPECT_EQ(title->toolTip(), QStringLiteral("Dbl click me for default value!"));
+    QTest::mouseClick(title, Qt::LeftButton);
+    EXPECT_EQ(title->text(), QStringLiteral("Warcraft"));
+    QTest::mouseDClick(title, Qt::LeftButton);
+    EXPECT_EQ(title->text(), QStringLiteral("Brood War"));
+}
+
+TEST_F(ConfigWindowTest, TheProgramEditFollowsEachSelectionEvenWhenTheDialogIsCancelled)
+{
+    mainform().Config1Click();
+    whileDialogOpen(config(), "OpenDialog1", [](QFileDialog& dialog) {
+        emit dialog.currentChanged(QStringLiteral("/games/one.exe"));
+        emit dialog.currentChanged(QStringLiteral("/games/two.exe"));
+    });
+    QTest::mouseClick(child<QPushButton>(config(), "Button1"), Qt::LeftButton);
+
+    EXPECT_EQ(editText("EditStacraftFile"), QStringLiteral("/games/two.exe"));
+    EXPECT_FALSE(store.keys.count(programKey())) << "nothing is saved before the window closes";
+    closeByButton();
+    EXPECT_EQ(stored(programKey(), "starcraftexe"), "/games/two.exe");
+}
+
+TEST_F(ConfigWindowTest, EachSelectionInTheFolderDialogRecordsTheGameFolderAtOnce)
+{
+    std::string newGame = game / "other";
+    mainform().Config1Click();
+    std::vector<std::string> recorded;
+    whileDialogOpen(config(), "OpenDialog2", [&](QFileDialog& dialog) {
+        emit dialog.currentChanged(QString::fromStdString(newGame + "/StarCraft.exe"));
+        recorded.push_back(stored(gameKey(), "installpath"));
+        emit dialog.currentChanged(QString::fromStdString(newGame + "/maps")); // a folder gives its parent
+        recorded.push_back(stored(gameKey(), "installpath"));
+    });
+    QTest::mouseClick(child<QPushButton>(config(), "Button2"), Qt::LeftButton);
+
+    EXPECT_EQ(recorded, (std::vector<std::string>{newGame, newGame}));
+    EXPECT_EQ(mainform().scRegistry().ScDir, newGame);
+    EXPECT_EQ(editText("EditScDir"), QString::fromStdString(newGame));
+    EXPECT_TRUE(dialogs.shown.empty());
+}
+
+TEST_F(ConfigWindowTest, TabVisitsTheEditsTheirButtonsTheCheckedRadioAndTheTitle)
+{
+    storeSettings("/games/StarCraft.exe", "Broodwar", "Brood war");
+    mainform().Config1Click();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&config()));
+    edit("EditStacraftFile")->setFocus(Qt::TabFocusReason);
+    std::vector<std::string> visited;
+    for (int i = 0; i < 6; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        visited.push_back(QApplication::focusWidget()->objectName().toStdString());
+    }
+    EXPECT_EQ(visited, (std::vector<std::string>{"Button1", "EditScDir", "Button2", "RadioButtonBroodwar",
+                                                 "EditWindowName", "EditStacraftFile"}));
+}
+
+} // namespace
+} // namespace zelvane::testing
