@@ -1,0 +1,181 @@
+#include "platform/x11/X11KeySink.h"
+
+#include "platform/x11/Polling.h"
+
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+#include <algorithm>
+#include <array>
+
+namespace zelvane {
+namespace {
+
+using namespace std::chrono_literals;
+
+// A user still holding Shift, Ctrl or Alt from the click that started the job would change every key
+// we send, and XTEST cannot release a key that another device holds down: give them a moment to let go.
+constexpr auto UserReleaseWait = 1000ms;
+
+// In the order of NamedKey.
+constexpr std::array<KeySym, 36> NamedKeysyms = {
+    XK_Return, XK_Tab, XK_Escape, XK_BackSpace, XK_Delete,   XK_Insert,      XK_Home,  XK_End,   XK_Prior,
+    XK_Next,   XK_Up,  XK_Down,   XK_Left,      XK_Right,    XK_F1,          XK_F2,    XK_F3,    XK_F4,
+    XK_F5,     XK_F6,  XK_F7,     XK_F8,        XK_F9,       XK_F10,         XK_F11,   XK_F12,   XK_F13,
+    XK_F14,    XK_F15, XK_F16,    XK_Caps_Lock, XK_Num_Lock, XK_Scroll_Lock, XK_Break, XK_Print, XK_Help,
+};
+static_assert(NamedKeysyms.size() == static_cast<std::size_t>(NamedKey::Help) + 1);
+
+bool hasXTest(Display* display)
+{
+    int event = 0;
+    int error = 0;
+    int major = 0;
+    int minor = 0;
+    return XTestQueryExtension(display, &event, &error, &major, &minor);
+}
+
+} // namespace
+
+X11KeySink::X11KeySink() = default;
+
+X11KeySink::~X11KeySink()
+{
+    endTyping();
+}
+
+bool X11KeySink::connect()
+{
+    if (!m_connection || !m_connection->isOpen())
+        m_connection.emplace();
+    return m_connection->isOpen() && hasXTest(m_connection->display());
+}
+
+bool X11KeySink::beginTyping()
+{
+    releaseAll();
+    m_keymap.reset();
+    if (!connect())
+        return false;
+    m_keymap = x11::XkbKeymap::read(m_connection->display());
+    if (!m_keymap)
+        return false;
+    waitForUserModifiers();
+    return true;
+}
+
+void X11KeySink::waitForUserModifiers() const
+{
+    Display* display = m_connection->display();
+    const unsigned held = m_keymap->heldModifierMask();
+    x11::pollUntil(UserReleaseWait, [&] {
+        XkbStateRec state{};
+        return XkbGetState(display, XkbUseCoreKbd, &state) != Success || (state.base_mods & held) == 0;
+    });
+}
+
+bool X11KeySink::hasKey(char32_t ch)
+{
+    return m_keymap && m_keymap->strokeFor(ch);
+}
+
+void X11KeySink::typeCharacter(char32_t ch)
+{
+    auto stroke = m_keymap ? m_keymap->strokeFor(ch) : std::nullopt;
+    if (!stroke)
+        return;
+    tapWith(stroke->keycode, stroke->shift ? m_keymap->shiftKey() : std::nullopt,
+            stroke->level3 ? m_keymap->level3Key() : std::nullopt);
+}
+
+void X11KeySink::typeNamed(NamedKey key)
+{
+    if (!m_keymap)
+        return;
+    auto keycode = m_keymap->keycodeFor(NamedKeysyms[static_cast<std::size_t>(key)]);
+    // Most layouts put Break on Ctrl+Pause; the Pause key alone is the nearest plain key.
+    if (!keycode && key == NamedKey::Break)
+        keycode = m_keymap->keycodeFor(XK_Pause);
+    if (keycode)
+        tap(*keycode);
+}
+
+void X11KeySink::typePlace(KeyPlace place, bool shift)
+{
+    auto keycode =
+        m_keymap ? m_keymap->keycodeNamed(place == KeyPlace::LeftBracket ? "AD11" : "AD12") : std::nullopt;
+    if (keycode)
+        tapWith(*keycode, shift ? m_keymap->shiftKey() : std::nullopt, std::nullopt);
+}
+
+void X11KeySink::setModifier(Modifier modifier, bool down)
+{
+    if (!m_keymap)
+        return;
+    auto keycode = modifier == Modifier::Shift  ? m_keymap->shiftKey()
+                   : modifier == Modifier::Ctrl ? m_keymap->controlKey()
+                                                : m_keymap->altKey();
+    if (!keycode || isHeld(*keycode) == down)
+        return;
+    if (down)
+        press(*keycode);
+    else
+        release(*keycode);
+}
+
+void X11KeySink::endTyping()
+{
+    releaseAll();
+    m_keymap.reset();
+    if (m_connection && m_connection->isOpen())
+        XSync(m_connection->display(), False);
+}
+
+void X11KeySink::tapWith(KeyCode keycode, std::optional<KeyCode> shift, std::optional<KeyCode> level3)
+{
+    std::vector<KeyCode> pressedHere;
+    for (auto modifier : {shift, level3}) {
+        if (modifier && !isHeld(*modifier)) {
+            press(*modifier);
+            pressedHere.push_back(*modifier);
+        }
+    }
+    tap(keycode);
+    std::for_each(pressedHere.rbegin(), pressedHere.rend(), [this](KeyCode k) { release(k); });
+}
+
+void X11KeySink::tap(KeyCode keycode)
+{
+    Display* display = m_connection->display();
+    XTestFakeKeyEvent(display, keycode, True, CurrentTime);
+    XFlush(display);
+    XTestFakeKeyEvent(display, keycode, False, CurrentTime);
+    XFlush(display);
+}
+
+void X11KeySink::press(KeyCode keycode)
+{
+    XTestFakeKeyEvent(m_connection->display(), keycode, True, CurrentTime);
+    XFlush(m_connection->display());
+    m_held.push_back(keycode);
+}
+
+void X11KeySink::release(KeyCode keycode)
+{
+    XTestFakeKeyEvent(m_connection->display(), keycode, False, CurrentTime);
+    XFlush(m_connection->display());
+    std::erase(m_held, keycode);
+}
+
+bool X11KeySink::isHeld(KeyCode keycode) const
+{
+    return std::ranges::find(m_held, keycode) != m_held.end();
+}
+
+void X11KeySink::releaseAll()
+{
+    while (!m_held.empty())
+        release(m_held.back());
+}
+
+} // namespace zelvane

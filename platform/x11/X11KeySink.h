@@ -1,0 +1,43 @@
+#pragma once
+
+#include "platform/KeySink.h"
+#include "platform/x11/X11Display.h"
+#include "platform/x11/XkbKeymap.h"
+
+#include <optional>
+#include <vector>
+
+namespace zelvane {
+
+// Synthesizes key events with XTEST on the display named by $DISPLAY, choosing keys from the layout
+// in effect when a typing job begins. Keys are never remapped: a character the layout cannot type is
+// reported by hasKey() and skipped by typeCharacter().
+class X11KeySink final : public KeySink {
+public:
+    X11KeySink();
+    ~X11KeySink() override;
+
+    bool beginTyping() override;
+    bool hasKey(char32_t ch) override;
+    void typeCharacter(char32_t ch) override;
+    void typeNamed(NamedKey key) override;
+    void typePlace(KeyPlace place, bool shift) override;
+    void setModifier(Modifier modifier, bool down) override;
+    void endTyping() override;
+
+private:
+    bool connect();
+    void waitForUserModifiers() const;
+    void press(KeyCode keycode);
+    void release(KeyCode keycode);
+    void tap(KeyCode keycode);
+    bool isHeld(KeyCode keycode) const;
+    void tapWith(KeyCode keycode, std::optional<KeyCode> shift, std::optional<KeyCode> level3);
+    void releaseAll();
+
+    std::optional<x11::Connection> m_connection;
+    std::optional<x11::XkbKeymap> m_keymap;
+    std::vector<KeyCode> m_held;
+};
+
+} // namespace zelvane

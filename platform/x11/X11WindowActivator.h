@@ -1,0 +1,14 @@
+#pragma once
+
+#include "platform/WindowActivation.h"
+
+namespace zelvane {
+
+// Finds top-level windows by title on the display named by $DISPLAY and gives them the focus, through
+// the window manager where one offers _NET_ACTIVE_WINDOW, else by mapping and focusing them directly.
+class X11WindowActivator final : public WindowActivator {
+public:
+    Activation ActivateWindow(const std::string& title) override;
+};
+
+} // namespace zelvane

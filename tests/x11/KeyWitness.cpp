@@ -1,0 +1,127 @@
+// A window for the tests to type into. It prints "ready <window id>" once it exists, then one line
+// "key <keysym> <state>" for every key pressed while it has the focus.
+//
+//   x11_key_witness TITLE [--iconic] [--unmapped] [--latin1-only]
+//
+// --iconic asks the window manager to start it minimised, --unmapped never maps it, and --latin1-only
+// names it through WM_NAME alone, as STRING (Latin-1), the way old programs do.
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace {
+
+struct Options {
+    std::string title;
+    bool iconic = false;
+    bool unmapped = false;
+    bool latin1Only = false;
+};
+
+Options parse(int argc, char** argv)
+{
+    Options options;
+    options.title = argc > 1 ? argv[1] : "";
+    for (int i = 2; i < argc; ++i) {
+        options.iconic |= std::strcmp(argv[i], "--iconic") == 0;
+        options.unmapped |= std::strcmp(argv[i], "--unmapped") == 0;
+        options.latin1Only |= std::strcmp(argv[i], "--latin1-only") == 0;
+    }
+    return options;
+}
+
+// Only two-byte UTF-8 sequences below U+0100 appear in the tests' titles.
+std::string utf8ToLatin1(const std::string& text)
+{
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        auto c = static_cast<unsigned char>(text[i]);
+        if ((c & 0xE0) == 0xC0 && i + 1 < text.size())
+            out += static_cast<char>(((c & 0x1F) << 6) | (static_cast<unsigned char>(text[++i]) & 0x3F));
+        else
+            out += static_cast<char>(c);
+    }
+    return out;
+}
+
+void setTitle(Display* display, Window window, const Options& options)
+{
+    const auto* bytes = reinterpret_cast<const unsigned char*>(options.title.data());
+    const int length = static_cast<int>(options.title.size());
+    if (options.latin1Only) {
+        const std::string latin1 = utf8ToLatin1(options.title);
+        XChangeProperty(display, window, XA_WM_NAME, XA_STRING, 8, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(latin1.data()),
+                        static_cast<int>(latin1.size()));
+        return;
+    }
+    XChangeProperty(display, window, XInternAtom(display, "_NET_WM_NAME", False),
+                    XInternAtom(display, "UTF8_STRING", False), 8, PropModeReplace, bytes, length);
+    XChangeProperty(display, window, XA_WM_NAME, XA_STRING, 8, PropModeReplace, bytes, length);
+}
+
+void setHints(Display* display, Window window, bool iconic)
+{
+    XWMHints hints{};
+    hints.flags = InputHint | StateHint;
+    hints.input = True;
+    hints.initial_state = iconic ? IconicState : NormalState;
+    XSetWMHints(display, window, &hints);
+}
+
+void report(XKeyEvent& event)
+{
+    char text[32];
+    KeySym keysym = NoSymbol;
+    XLookupString(&event, text, sizeof text, &keysym, nullptr);
+    const char* name = XKeysymToString(keysym);
+    std::printf("key %s %x\n", name ? name : "NoSymbol", event.state);
+    std::fflush(stdout);
+}
+
+void announce(Window window)
+{
+    std::printf("ready 0x%lx\n", window);
+    std::fflush(stdout);
+}
+
+void run(Display* display, Window window, bool waitForMap)
+{
+    if (!waitForMap)
+        announce(window);
+    for (XEvent event;;) {
+        XNextEvent(display, &event);
+        if (event.type == MapNotify && waitForMap) {
+            announce(window);
+            waitForMap = false;
+        } else if (event.type == MappingNotify) {
+            XRefreshKeyboardMapping(&event.xmapping);
+        } else if (event.type == KeyPress) {
+            report(event.xkey);
+        }
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const Options options = parse(argc, argv);
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return 1;
+    Window window = XCreateSimpleWindow(display, DefaultRootWindow(display), 10, 10, 200, 100, 0, 0, 0);
+    setTitle(display, window, options);
+    setHints(display, window, options.iconic);
+    XSelectInput(display, window, KeyPressMask | StructureNotifyMask);
+    const bool mapped = !options.unmapped;
+    if (mapped)
+        XMapWindow(display, window);
+    XSync(display, False);
+    run(display, window, mapped && !options.iconic);
+}
