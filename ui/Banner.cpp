@@ -5,10 +5,17 @@
 #include <QFile>
 #include <QPixmap>
 
+// The picture is built into the ui library; a static library's resources must be registered by hand.
+static void registerResources()
+{
+    Q_INIT_RESOURCE(zelvane);
+}
+
 namespace zelvane {
 
 QImage loadBanner()
 {
+    registerResources();
     QFile file(QStringLiteral(":/banner.jpg"));
     if (!file.open(QIODevice::ReadOnly))
         return {};

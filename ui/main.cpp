@@ -8,7 +8,7 @@
 
 #include <QAbstractButton>
 #include <QCloseEvent>
-#include <QCoreApplication>
+#include <QApplication>
 #include <QFrame>
 #include <QListView>
 #include <QMenuBar>
@@ -31,8 +31,8 @@ Tmainform::Tmainform(const AppServices& services)
     setWindowTitle(QStringLiteral("Zelvane 3.0 BETA!  by Quarvis"));
     auto* client = new QWidget(this);
     client->setFixedSize(kClientSize);
-    applyWindowStyle(this);
     applyWindowStyle(client);
+    setFont(client->font());
     setCentralWidget(client);
     setWindowOpacity(kOpacity);
     buildControls(client);
@@ -131,10 +131,11 @@ void Tmainform::showEvent(QShowEvent* event)
 
 void Tmainform::closeEvent(QCloseEvent* event)
 {
-    // Closing the main window ends the program, whatever other window is still open.
+    // Closing the main window ends the program, whatever other window is still open. quit() would close
+    // those windows first, and the settings window saves when it closes: leave the loop without that.
     QMainWindow::closeEvent(event);
     if (event->isAccepted())
-        QCoreApplication::quit();
+        QCoreApplication::exit(0);
 }
 
 void Tmainform::ScanMapsClick()
@@ -235,7 +236,8 @@ void Tmainform::selectMap(int index)
 
 void Tmainform::runExecutableDialog()
 {
-    m_openDialog1.run(nullptr);
+    // Owned by whichever window asked, so that it is not hidden behind a window kept on top.
+    m_openDialog1.run(QApplication::activeWindow());
 }
 
 std::string Tmainform::executableDialogFileName() const

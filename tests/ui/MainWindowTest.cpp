@@ -1,14 +1,11 @@
 #include "core/Report.h"
-#include "fakes/FakeDialogs.h"
-#include "fakes/FakeServices.h"
-#include "fakes/FakeStore.h"
-#include "fakes/TempDir.h"
-#include "platform/linux/PosixFileSystem.h"
+#include "fakes/FakeApp.h"
 #include "ui/main.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QTest>
@@ -21,51 +18,9 @@
 namespace zelvane::testing {
 namespace {
 
-QApplication& app()
-{
-    static int argc = 1;
-    static char name[] = "ui_tests";
-    static char* argv[] = {name, nullptr};
-    static QApplication instance(argc, argv);
-    return instance;
-}
-
-// Counts the scans by the listings of the game's "maps" folder.
-class CountingFileSystem final : public FileSystem {
-public:
-    std::string root;
-    int scans = 0;
-    PosixFileSystem real;
-
-    bool listFolder(const std::string& folder, const std::function<void(const DirEntry&)>& visit) override
-    {
-        scans += folder == root;
-        return real.listFolder(folder, visit);
-    }
-    bool folderIdentity(const std::string& f, std::pair<unsigned long long, unsigned long long>& id) override
-    {
-        return real.folderIdentity(f, id);
-    }
-    bool folderExists(const std::string& p) override { return real.folderExists(p); }
-    bool createFolders(const std::string& p) override { return real.createFolders(p); }
-    bool copyFile(const std::string& f, const std::string& t) override { return real.copyFile(f, t); }
-};
-
-class MainWindowTest : public ::testing::Test {
+class MainWindowTest : public ::testing::Test, protected FakeApp {
 protected:
-    MainWindowTest()
-    {
-        app();
-        for (const char* name : {"(2)Valley.scm", "(4)Lost Temple.scx", "Plain.scm"}) {
-            std::filesystem::create_directories(game / "maps");
-            std::ofstream(game / ("maps/" + std::string(name))) << "map";
-        }
-        fileSystem.root = game / "maps/";
-        store.keys[gameKey()] = {{"installpath", {game.path()}}};
-    }
-
-    static std::string gameKey() { return FakeStore::id(StoreRoot::LocalMachine, kGameKey); }
-    static std::string programKey() { return FakeStore::id(StoreRoot::CurrentUser, kProgramKey); }
+    MainWindowTest() : FakeApp({"(2)Valley.scm", "(4)Lost Temple.scx", "Plain.scm"}) {}
 
     Tmainform& window()
     {
@@ -80,17 +35,6 @@ protected:
         for (QChar key : keys)
             QTest::keyClick(filterEdit(), key.toLatin1());
     }
-
-    TempDir game;
-    FakeStore store;
-    FakeDialogs dialogs;
-    CountingFileSystem fileSystem;
-    FakeShell shell;
-    FakeClock clock;
-    FakeRandom random;
-    FakeWindows windows;
-    FakeKeyTyper keyboard;
-    AppServices services{store, fileSystem, shell, dialogs, clock, random, windows, keyboard};
 
 private:
     std::unique_ptr<Tmainform> m_window;
@@ -220,6 +164,15 @@ TEST_F(MainWindowTest, ControlsCarryTheirNamesAndTheSpeedButtonsTakeNoFocus)
     for (const char* name : {"Image1", "Bevel1", "ListBoxMapsinDir", "ComboBoxMapPlayers", "MainMenu1"})
         EXPECT_NE(window().findChild<QWidget*>(QString::fromLatin1(name)), nullptr) << name;
     EXPECT_EQ(window().windowTitle(), QStringLiteral("Zelvane 3.0 BETA!  by Quarvis"));
+}
+
+TEST_F(MainWindowTest, TheBannerIsDecodedAndDrawnUnscaledInItsControl)
+{
+    auto* banner = window().findChild<QLabel*>(QStringLiteral("Image1"));
+    ASSERT_NE(banner, nullptr);
+    EXPECT_EQ(banner->pixmap().size(), QSize(344, 46));
+    EXPECT_EQ(banner->geometry(), QRect(105, 0, 345, 33)) << "the picture's lowest rows are cut off";
+    EXPECT_FALSE(banner->hasScaledContents());
 }
 
 } // namespace

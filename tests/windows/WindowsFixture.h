@@ -1,10 +1,6 @@
 #pragma once
 
-#include "fakes/FakeDialogs.h"
-#include "fakes/FakeServices.h"
-#include "fakes/FakeStore.h"
-#include "fakes/TempDir.h"
-#include "platform/linux/PosixFileSystem.h"
+#include "fakes/FakeApp.h"
 #include "ui/About.h"
 #include "ui/Config.h"
 #include "ui/Search.h"
@@ -25,18 +21,9 @@ namespace zelvane::testing {
 
 // The main window and its three secondary windows, wired as at start-up to fakes and a game folder
 // holding two maps. Nothing is built until the first use, so a test can prepare the store first.
-class WindowsFixture : public ::testing::Test {
+class WindowsFixture : public ::testing::Test, protected FakeApp {
 protected:
-    WindowsFixture()
-    {
-        std::filesystem::create_directories(game / "maps");
-        for (const char* name : {"(2)Valley.scm", "(4)Lost Temple.scx"})
-            std::ofstream(game / ("maps/" + std::string(name))) << "map";
-        store.keys[gameKey()] = {{"installpath", {game.path()}}};
-    }
-
-    static std::string gameKey() { return FakeStore::id(StoreRoot::LocalMachine, kGameKey); }
-    static std::string programKey() { return FakeStore::id(StoreRoot::CurrentUser, kProgramKey); }
+    WindowsFixture() : FakeApp({"(2)Valley.scm", "(4)Lost Temple.scx"}) {}
     std::string stored(const std::string& key, const std::string& value)
     {
         return store.keys[key][value].text;
@@ -92,17 +79,6 @@ protected:
             dialog->reject();
         });
     }
-
-    TempDir game;
-    FakeStore store;
-    FakeDialogs dialogs;
-    PosixFileSystem fileSystem;
-    FakeShell shell;
-    FakeClock clock;
-    FakeRandom random;
-    FakeWindows windows;
-    FakeKeyTyper keyboard;
-    AppServices services{store, fileSystem, shell, dialogs, clock, random, windows, keyboard};
 
 private:
     std::unique_ptr<Tmainform> m_mainform;

@@ -16,7 +16,7 @@ public:
 
 private:
     int m_argc = 1;
-    char m_name[16] = "platform_tests";
+    char m_name[16] = "zelvane_tests";
     char* m_argv[2] = {m_name, nullptr};
     std::unique_ptr<QApplication> m_application;
 };

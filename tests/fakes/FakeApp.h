@@ -1,0 +1,68 @@
+#pragma once
+
+#include "core/ScRegistry.h"
+#include "fakes/FakeDialogs.h"
+#include "fakes/FakeServices.h"
+#include "fakes/FakeStore.h"
+#include "fakes/TempDir.h"
+#include "platform/linux/PosixFileSystem.h"
+#include "ui/AppServices.h"
+
+#include <filesystem>
+#include <fstream>
+#include <initializer_list>
+#include <string>
+
+namespace zelvane::testing {
+
+// The real file system, counting the scans by the listings of one folder.
+class CountingFileSystem final : public FileSystem {
+public:
+    std::string root;
+    int scans = 0;
+
+    bool listFolder(const std::string& folder, const std::function<void(const DirEntry&)>& visit) override
+    {
+        scans += folder == root;
+        return m_real.listFolder(folder, visit);
+    }
+    bool folderIdentity(const std::string& f, std::pair<unsigned long long, unsigned long long>& id) override
+    {
+        return m_real.folderIdentity(f, id);
+    }
+    bool folderExists(const std::string& p) override { return m_real.folderExists(p); }
+    bool createFolders(const std::string& p) override { return m_real.createFolders(p); }
+    bool copyFile(const std::string& f, const std::string& t) override { return m_real.copyFile(f, t); }
+
+private:
+    PosixFileSystem m_real;
+};
+
+// The platform services of the windows as fakes, with a game folder holding the given maps that the game's
+// key already names, so that start-up asks nothing.
+struct FakeApp {
+    explicit FakeApp(std::initializer_list<const char*> maps)
+    {
+        std::filesystem::create_directories(game / "maps");
+        for (const char* name : maps)
+            std::ofstream(game / ("maps/" + std::string(name))) << "map";
+        fileSystem.root = game / "maps/";
+        store.keys[gameKey()] = {{"installpath", {game.path()}}};
+    }
+
+    static std::string gameKey() { return FakeStore::id(StoreRoot::LocalMachine, kGameKey); }
+    static std::string programKey() { return FakeStore::id(StoreRoot::CurrentUser, kProgramKey); }
+
+    TempDir game;
+    FakeStore store;
+    FakeDialogs dialogs;
+    CountingFileSystem fileSystem;
+    FakeShell shell;
+    FakeClock clock;
+    FakeRandom random;
+    FakeWindows windows;
+    FakeKeyTyper keyboard;
+    AppServices services{store, fileSystem, shell, dialogs, clock, random, windows, keyboard};
+};
+
+} // namespace zelvane::testing
