@@ -3,6 +3,8 @@
 #include "PrivateServerTest.h"
 #include "WitnessWindow.h"
 
+#include "fakes/FakeDialogs.h"
+#include "platform/SendKeys.h"
 #include "platform/x11/X11KeySink.h"
 #include "platform/x11/X11WindowActivator.h"
 
@@ -195,6 +197,20 @@ TEST_F(KeySinkTyping, WaitsForTheUserToLetGoOfShift)
     });
     user.join();
     EXPECT_EQ(keys, (std::vector<SeenKey>{{"a", 0}, {"Escape", 0}}));
+}
+
+// The key syntax typed through the real keyboard, as a report line reaches the game.
+TEST_F(KeySinkTyping, KeySyntaxEndToEnd)
+{
+    server().setKeyboard({"de"});
+    WitnessWindow witness(server(), Target);
+    ASSERT_EQ(X11WindowActivator().ActivateWindow(Target), Activation::Focused);
+    X11KeySink sink;
+    FakeDialogs dialogs;
+    EXPECT_TRUE(SendKeysTyper(sink, dialogs).SendKeys("+a@{TAB}{ESC}", false));
+    EXPECT_EQ(witness.keysUntil("Escape"),
+              (std::vector<SeenKey>{{"A", Shift}, {"at", AltGr}, {"Tab", 0}, {"Escape", 0}}));
+    EXPECT_TRUE(noKeyIsDown(display()));
 }
 
 TEST(X11WithoutDisplay, FindsNoWindowAndHasNoKeyboard)
