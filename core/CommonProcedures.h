@@ -29,7 +29,8 @@ struct MapServices {
 // The map operations: scan, collection folder, keyword search, random pick and report.
 class FCommonProcedures final {
 public:
-    FCommonProcedures(FScRegistry& registry, PlayerFilter& filter, MapList& maps, const MapServices& services);
+    FCommonProcedures(FScRegistry& registry, PlayerFilter& filter, MapList& maps,
+                      const MapServices& services);
 
     // The map mask for the current map type and player filter.
     std::string BuildMapMask() const;

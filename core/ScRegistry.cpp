@@ -5,9 +5,9 @@
 namespace zelvane {
 namespace {
 
-constexpr const char* kInstallPathQuestion =
-    "Starcraft.exe path  not found want to select your starcraft executable to retrieve the Starcraft path in "
-    "order to select the maps?";
+constexpr const char* kInstallPathQuestion = "Starcraft.exe path  not found want to select your starcraft "
+                                             "executable to retrieve the Starcraft path in "
+                                             "order to select the maps?";
 
 } // namespace
 

@@ -23,7 +23,8 @@ public:
     // folders); false when the folder cannot be listed.
     virtual bool listFolder(const std::string& folder, const std::function<void(const DirEntry&)>& visit) = 0;
     // An identity (device and inode) for a folder, so a walk can notice that it has come round again.
-    virtual bool folderIdentity(const std::string& folder, std::pair<unsigned long long, unsigned long long>& id) = 0;
+    virtual bool folderIdentity(const std::string& folder,
+                                std::pair<unsigned long long, unsigned long long>& id) = 0;
     // True when `path` is an existing folder, also through a symbolic link.
     virtual bool folderExists(const std::string& path) = 0;
     // Creates the folder and every missing folder above it; true when it exists afterwards.

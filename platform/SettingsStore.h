@@ -25,7 +25,8 @@ public:
 
     // True when the key holds a value of this name (names compare without regard to ASCII case).
     virtual bool valueExists(const std::string& name) = 0;
-    // The value's text; empty when missing or without data. Throws StoreError("Invalid data type for '<name>'").
+    // The value's text; empty when missing or without data. Throws StoreError("Invalid data type for
+    // '<name>'").
     virtual std::string readString(const std::string& name) = 0;
     // Stores a text value. Throws StoreError("Failed to set data for '<name>'") when the store refuses.
     virtual void writeString(const std::string& name, const std::string& value) = 0;

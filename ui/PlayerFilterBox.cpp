@@ -64,7 +64,8 @@ void PlayerFilterBox::typeCharacter(const QString& character)
         QString shown = candidate + itemText(item).mid(candidate.size());
         bool newItem = item != currentIndex();
         showKeepingText(item, shown);
-        edit->setSelection(static_cast<int>(shown.size()), -static_cast<int>(shown.size() - candidate.size()));
+        edit->setSelection(static_cast<int>(shown.size()),
+                           -static_cast<int>(shown.size() - candidate.size()));
         if (newItem)
             emit changed();
         return;

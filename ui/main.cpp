@@ -7,8 +7,8 @@
 #include "ui/WindowStyle.h"
 
 #include <QAbstractButton>
-#include <QCloseEvent>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QFrame>
 #include <QListView>
 #include <QMenuBar>

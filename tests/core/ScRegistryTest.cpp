@@ -55,7 +55,8 @@ TEST_F(ScRegistryTest, KeyWithoutProgramChangesNothing)
 
 TEST_F(ScRegistryTest, ReadFailureKeepsWhatWasReadBeforeIt)
 {
-    store.keys[kProgram] = {{"starcraftexe", {"new.exe"}}, {"extensions", {"", false}}, {"windowname", {"w"}}};
+    store.keys[kProgram] = {
+        {"starcraftexe", {"new.exe"}}, {"extensions", {"", false}}, {"windowname", {"w"}}};
     registry.WindowName = "old";
     EXPECT_THROW(
         {

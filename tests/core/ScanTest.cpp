@@ -51,18 +51,20 @@ protected:
 
 TEST_F(ScanTest, MapTypeAndPlayerFilterChooseTheFiles)
 {
-    for (const char* rel : {"(2)Valley.scm", "Valley (2).scm", "(12)Big.scm", "b.scx", "x.scm.bak", "notes.txt",
-                            "UPPER.SCM", "sub/(2)Deep.scx", "sub/deeper/(4)Far.scm"})
+    for (const char* rel : {"(2)Valley.scm", "Valley (2).scm", "(12)Big.scm", "b.scx", "x.scm.bak",
+                            "notes.txt", "UPPER.SCM", "sub/(2)Deep.scx", "sub/deeper/(4)Far.scm"})
         file(rel);
     EXPECT_THAT(scan("Starcraft", "All Maps"),
-                UnorderedElementsAreArray(under({"(2)Valley.scm", "Valley (2).scm", "(12)Big.scm", "UPPER.SCM",
-                                                 "sub/deeper/(4)Far.scm"})));
+                UnorderedElementsAreArray(under({"(2)Valley.scm", "Valley (2).scm", "(12)Big.scm",
+                                                 "UPPER.SCM", "sub/deeper/(4)Far.scm"})));
     EXPECT_THAT(scan("", "All Maps"),
-                UnorderedElementsAreArray(under({"(2)Valley.scm", "Valley (2).scm", "(12)Big.scm", "b.scx",
-                                                 "x.scm.bak", "UPPER.SCM", "sub/(2)Deep.scx",
-                                                 "sub/deeper/(4)Far.scm"})));
-    EXPECT_THAT(scan("All", "2 Player maps"), UnorderedElementsAreArray(under({"(2)Valley.scm", "sub/(2)Deep.scx"})));
-    EXPECT_THAT(scan("Broodwar", "2 player maps"), UnorderedElementsAreArray(under({"b.scx", "sub/(2)Deep.scx"})));
+                UnorderedElementsAreArray(
+                    under({"(2)Valley.scm", "Valley (2).scm", "(12)Big.scm", "b.scx", "x.scm.bak",
+                           "UPPER.SCM", "sub/(2)Deep.scx", "sub/deeper/(4)Far.scm"})));
+    EXPECT_THAT(scan("All", "2 Player maps"),
+                UnorderedElementsAreArray(under({"(2)Valley.scm", "sub/(2)Deep.scx"})));
+    EXPECT_THAT(scan("Broodwar", "2 player maps"),
+                UnorderedElementsAreArray(under({"b.scx", "sub/(2)Deep.scx"})));
 }
 
 TEST_F(ScanTest, WalksDepthFirstWithEachFoldersFilesBeforeItsSubfolders)
@@ -85,7 +87,8 @@ TEST_F(ScanTest, HiddenFilesAreListedButHiddenFoldersAreNotEntered)
 {
     for (const char* rel : {".hidden.scm", ".secret/in-hidden.scm", "visible/.also-hidden.scx"})
         file(rel);
-    EXPECT_THAT(scan("All", "All Maps"), UnorderedElementsAreArray(under({".hidden.scm", "visible/.also-hidden.scx"})));
+    EXPECT_THAT(scan("All", "All Maps"),
+                UnorderedElementsAreArray(under({".hidden.scm", "visible/.also-hidden.scx"})));
 }
 
 TEST_F(ScanTest, LinkedFoldersAreFollowedButALoopEndsItsBranch)
@@ -93,7 +96,8 @@ TEST_F(ScanTest, LinkedFoldersAreFollowedButALoopEndsItsBranch)
     file("real/(2)a.scm");
     fs::create_directory_symlink(maps() + "real", maps() + "alias");
     fs::create_directory_symlink(maps(), maps() + "real/back-to-maps");
-    EXPECT_THAT(scan("All", "All Maps"), UnorderedElementsAreArray(under({"real/(2)a.scm", "alias/(2)a.scm"})));
+    EXPECT_THAT(scan("All", "All Maps"),
+                UnorderedElementsAreArray(under({"real/(2)a.scm", "alias/(2)a.scm"})));
 }
 
 TEST_F(ScanTest, MissingOrUnreadableFoldersContributeNothing)

@@ -1,5 +1,5 @@
-#include "fakes/CoreWiring.h"
 #include "core/Report.h"
+#include "fakes/CoreWiring.h"
 #include "fakes/TempDir.h"
 
 #include <filesystem>
@@ -14,7 +14,7 @@ class SelectMapTest : public ::testing::Test, protected CoreWiring {
 protected:
     void SetUp() override
     {
-                registry.WindowName = "Brood war";
+        registry.WindowName = "Brood war";
         view.maps = {"/g/maps/(2)Valley.scm", "/g/maps/(4)Lost{F4}%x~.scx", "/g/maps/(8)Big.scm"};
         random.script = {1, 2};
     }

@@ -32,7 +32,10 @@ public:
     void information(const std::string& text) override { shown.push_back({"information", text}); }
     void warning(const std::string& text) override { shown.push_back({"warning", text}); }
     void error(const std::string& text) override { shown.push_back({"error", text}); }
-    void plain(const std::string& caption, const std::string& text) override { shown.push_back({caption, text}); }
+    void plain(const std::string& caption, const std::string& text) override
+    {
+        shown.push_back({caption, text});
+    }
 };
 
 } // namespace zelvane::testing

@@ -18,7 +18,7 @@ public:
     using Key = std::map<std::string, Value>; // by lower-case value name
 
     std::map<std::string, Key> keys;
-    std::set<std::string> unopenable;   // keys that exist but cannot be opened with full access
+    std::set<std::string> unopenable;    // keys that exist but cannot be opened with full access
     std::set<std::string> failingWrites; // value names whose writes the store refuses
     int openHandles = 0;
 

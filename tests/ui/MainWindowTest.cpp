@@ -28,8 +28,14 @@ protected:
             m_window = std::make_unique<Tmainform>(services);
         return *m_window;
     }
-    QLineEdit* filterEdit() { return window().findChild<QComboBox*>(QStringLiteral("ComboBoxMapPlayers"))->lineEdit(); }
-    QAbstractButton* button(const char* name) { return window().findChild<QAbstractButton*>(QString::fromLatin1(name)); }
+    QLineEdit* filterEdit()
+    {
+        return window().findChild<QComboBox*>(QStringLiteral("ComboBoxMapPlayers"))->lineEdit();
+    }
+    QAbstractButton* button(const char* name)
+    {
+        return window().findChild<QAbstractButton*>(QString::fromLatin1(name));
+    }
     void type(const QString& keys)
     {
         for (QChar key : keys)
