@@ -6,44 +6,13 @@ namespace zelvane {
 enum class Modifier { Shift, Ctrl, Alt };
 
 // Keys that have a name in the key syntax rather than a character.
+// clang-format off
 enum class NamedKey {
-    Enter,
-    Tab,
-    Escape,
-    Backspace,
-    Delete,
-    Insert,
-    Home,
-    End,
-    PageUp,
-    PageDown,
-    Up,
-    Down,
-    Left,
-    Right,
-    F1,
-    F2,
-    F3,
-    F4,
-    F5,
-    F6,
-    F7,
-    F8,
-    F9,
-    F10,
-    F11,
-    F12,
-    F13,
-    F14,
-    F15,
-    F16,
-    CapsLock,
-    NumLock,
-    ScrollLock,
-    Break,
-    PrintScreen,
-    Help,
+    Enter, Tab, Escape, Backspace, Delete, Insert, Home, End, PageUp, PageDown, Up, Down, Left, Right,
+    F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12, F13, F14, F15, F16,
+    CapsLock, NumLock, ScrollLock, Break, PrintScreen, Help,
 };
+// clang-format on
 
 // Keys named by their place on a US keyboard rather than by what they type.
 enum class KeyPlace { LeftBracket, RightBracket };
