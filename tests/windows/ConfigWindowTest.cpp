@@ -176,5 +176,15 @@ TEST_F(ConfigWindowTest, TabVisitsTheEditsTheirButtonsTheCheckedRadioAndTheTitle
                                                  "EditWindowName", "EditStacraftFile"}));
 }
 
+TEST_F(ConfigWindowTest, ClosingTheMainWindowEndsTheProgramWithoutSavingAnOpenSettingsWindow)
+{
+    mainform().Config1Click();
+    child<QRadioButton>(config(), "RadioButtonBroodwar")->setChecked(true);
+    QTimer::singleShot(0, &mainform(), [this] { mainform().close(); });
+    QTimer::singleShot(5000, qApp, [] { QCoreApplication::exit(1); }); // a guard, should the loop not end
+    EXPECT_EQ(QCoreApplication::exec(), 0);
+    EXPECT_EQ(store.keys.count(programKey()), 0u) << "the settings window's choices are not saved";
+}
+
 } // namespace
 } // namespace zelvane::testing
