@@ -16,6 +16,13 @@ constexpr std::string_view kCaption = "SendKeys";
 // Stands for a byte that is not part of valid UTF-8: it is a character, but no layout has a key for it.
 constexpr char32_t kNoKey = 0xFFFFFFFF;
 
+// Control characters are not text: typed through the layout they would press Return, Tab, Escape or
+// Backspace, so a file name could act on the receiving window. They have no key here.
+bool isControl(char32_t c)
+{
+    return c < 0x20 || (c >= 0x7F && c <= 0x9F);
+}
+
 using NameAndKey = std::pair<std::string_view, NamedKey>;
 
 // clang-format off
@@ -317,7 +324,7 @@ private:
 
     void typeCharacter(const Key& key)
     {
-        if (key.character == kNoKey || !m_keyboard.hasKey(key.character)) {
+        if (key.character == kNoKey || isControl(key.character) || !m_keyboard.hasKey(key.character)) {
             if (key.boxWhenMissing)
                 m_dialogs.plain(std::string(kCaption), "Invalid KeyName");
             return;

@@ -125,6 +125,10 @@ const std::vector<Case>& cases()
          {kInvalidKeyName},
          true,
          U"Ø"},
+        {"control characters are not typed",
+         "a\rb\x1b\t\x7f",
+         {"char:a", "char:b"},
+         {kInvalidKeyName, kInvalidKeyName, kInvalidKeyName, kInvalidKeyName}},
         {"character without a key between braces is quiet", "{Ø}{Ø 2}b", {"char:b"}, {}, true, U"Ø"},
         {"byte that is not UTF-8",
          "a\xFF"
