@@ -28,7 +28,7 @@ int main(int argc, char* argv[])
     std::unique_ptr<WindowActivator> windows = createWindowActivator();
     std::unique_ptr<KeySink> keySink = createKeySink();
     SendKeysTyper keyboard(*keySink, dialogs);
-    AppServices services{*store, fileSystem, shell, dialogs, clock, random, *windows, keyboard};
+    AppServices services{{fileSystem, shell, dialogs, clock, random, *windows, keyboard}, *store};
 
     Tmainform mainform(services);
     auto* AboutForm = new TAboutForm(&mainform, shell);

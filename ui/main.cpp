@@ -103,10 +103,7 @@ void Tmainform::setForms(QWidget* aboutForm, QWidget* configForm, QWidget* searc
 void Tmainform::FormCreate()
 {
     m_scRegistry = std::make_unique<FScRegistry>(m_services.store, m_services.dialogs, *this);
-    m_commonProcedures = std::make_unique<FCommonProcedures>(
-        *m_scRegistry, *this, *this,
-        MapServices{m_services.fileSystem, m_services.shell, m_services.dialogs, m_services.clock,
-                    m_services.random, m_services.windows, m_services.keyboard});
+    m_commonProcedures = std::make_unique<FCommonProcedures>(*m_scRegistry, *this, *this, m_services);
     runHandler(m_services.dialogs, [this] { m_scRegistry->LoadSettings(); });
 }
 

@@ -1,10 +1,5 @@
-#include "core/CommonProcedures.h"
-#include "fakes/FakeDialogs.h"
-#include "fakes/FakeMainView.h"
-#include "fakes/FakeServices.h"
-#include "fakes/FakeStore.h"
+#include "fakes/CoreWiring.h"
 #include "fakes/TempDir.h"
-#include "platform/linux/PosixFileSystem.h"
 #include "platform/qt/QtShell.h"
 
 #include <gmock/gmock.h>
@@ -32,7 +27,7 @@ std::vector<std::string> namesIn(const std::string& folder)
 }
 
 // The map operations on the real file system and the desktop's trash, in a private data folder.
-class CollectionTest : public ::testing::Test {
+class CollectionTest : public ::testing::Test, protected CoreWiringWith<QtShell> {
 protected:
     void SetUp() override
     {
@@ -52,18 +47,6 @@ protected:
     std::string trashFiles() const { return home / "data/Trash/files"; }
 
     TempDir home;
-    FakeStore store;
-    FakeDialogs dialogs;
-    FakeMainView view;
-    PosixFileSystem fileSystem;
-    QtShell shell;
-    FakeClock clock;
-    FakeRandom random;
-    FakeWindows windows;
-    FakeKeyTyper keyboard;
-    FScRegistry registry{store, dialogs, view};
-    FCommonProcedures procedures{registry, view, view,
-                                 MapServices{fileSystem, shell, dialogs, clock, random, windows, keyboard}};
 };
 
 TEST_F(CollectionTest, EachCopyReplacesTheWholeFolderAndTheOldOneGoesToTheTrash)

@@ -10,13 +10,13 @@
 
 namespace zelvane::testing {
 
-// The two service objects wired to fakes, with the real file system.
-struct CoreWiring {
+// The two service objects wired to fakes, with the real file system and the shell of the test's choice.
+template <typename ShellType> struct CoreWiringWith {
     FakeStore store;
     FakeDialogs dialogs;
     FakeMainView view;
     PosixFileSystem fileSystem;
-    FakeShell shell;
+    ShellType shell;
     FakeClock clock;
     FakeRandom random;
     FakeWindows windows;
@@ -25,5 +25,7 @@ struct CoreWiring {
     FCommonProcedures procedures{registry, view, view,
                                  MapServices{fileSystem, shell, dialogs, clock, random, windows, keyboard}};
 };
+
+using CoreWiring = CoreWiringWith<FakeShell>;
 
 } // namespace zelvane::testing

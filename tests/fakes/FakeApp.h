@@ -62,7 +62,7 @@ struct FakeApp {
     FakeRandom random;
     FakeWindows windows;
     FakeKeyTyper keyboard;
-    AppServices services{store, fileSystem, shell, dialogs, clock, random, windows, keyboard};
+    AppServices services{{fileSystem, shell, dialogs, clock, random, windows, keyboard}, store};
 };
 
 } // namespace zelvane::testing
