@@ -93,10 +93,8 @@ void TAboutForm::buildDescription()
 
 void TAboutForm::showEvent(QShowEvent* event)
 {
-    if (!event->spontaneous() && !m_placed) {
-        centreOnScreen(this);
-        m_placed = true;
-    }
+    if (!event->spontaneous())
+        centreOnFirstShow(this, m_placed);
     QWidget::showEvent(event);
 }
 

@@ -162,10 +162,7 @@ void TConfigForm::showEvent(QShowEvent* event)
     // Only a hidden window being shown loads the settings; one merely brought to the front keeps its edits.
     if (!event->spontaneous()) {
         FormShow();
-        if (!m_placed) {
-            centreOnScreen(this);
-            m_placed = true;
-        }
+        centreOnFirstShow(this, m_placed);
     }
     QWidget::showEvent(event);
 }

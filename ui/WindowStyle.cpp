@@ -71,6 +71,14 @@ void centreOnScreen(QWidget* window)
     window->move(frame.topLeft());
 }
 
+void centreOnFirstShow(QWidget* window, bool& placed)
+{
+    if (placed)
+        return;
+    centreOnScreen(window);
+    placed = true;
+}
+
 QString displayText(const std::string& bytes)
 {
     return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));

@@ -20,6 +20,8 @@ QAbstractButton* makeSpeedButton(QWidget* parent, const char* name, const QStrin
 void makeWhiteBold(QWidget* label, int pointSize = 0);
 // Centres a window on the screen it is on.
 void centreOnScreen(QWidget* window);
+// Centres a window the first time it is shown; afterwards it stays where it was left.
+void centreOnFirstShow(QWidget* window, bool& placed);
 // A UTF-8 byte string for display.
 QString displayText(const std::string& bytes);
 

@@ -118,10 +118,7 @@ void Tmainform::showEvent(QShowEvent* event)
     // Runs before the window is mapped, so the game-folder question comes before the window appears.
     if (!event->spontaneous()) {
         FormShow();
-        if (!m_placed) {
-            centreOnScreen(this);
-            m_placed = true;
-        }
+        centreOnFirstShow(this, m_placed);
     }
     QMainWindow::showEvent(event);
 }
