@@ -7,14 +7,11 @@
 
 #include <QAbstractButton>
 #include <QCloseEvent>
-#include <QFrame>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShowEvent>
 
-#include <algorithm>
 #include <iterator>
 
 namespace zelvane {
@@ -27,42 +24,12 @@ constexpr const char* kStarcraft = "Starcraft";
 constexpr const char* kAll = "All";
 constexpr const char* kDefaultReceiver = "Brood War";
 
-void addBevel(QWidget* parent, const char* name, QRect geometry, QFrame::Shadow shadow)
-{
-    auto* bevel = new QFrame(parent);
-    bevel->setFrameStyle(QFrame::Box | shadow);
-    place(bevel, name, geometry);
-}
-
-// Painted over the bevel's edge, as a group's caption. It grows to its text, since the font that stands in
-// for the original one may be wider.
-void addLabel(QWidget* parent, const char* name, const QString& text, QRect geometry)
-{
-    auto* label = new QLabel(text, parent);
-    makeWhiteBold(label);
-    label->setAutoFillBackground(true);
-    place(label, name, geometry);
-    label->resize(std::max(geometry.width(), label->sizeHint().width()), geometry.height());
-}
-
 QLineEdit* addEdit(QWidget* parent, const char* name, QRect geometry, bool readOnly)
 {
     auto* edit = new QLineEdit(parent);
     edit->setReadOnly(readOnly);
     place(edit, name, geometry);
     return edit;
-}
-
-QPushButton* addBrowseButton(QWidget* parent, const char* name, QRect geometry)
-{
-    auto* button = new QPushButton(QStringLiteral("..."), parent);
-    button->setAutoDefault(false);
-    QFont font = button->font();
-    font.setBold(true);
-    font.setPointSize(10);
-    button->setFont(font);
-    place(button, name, geometry);
-    return button;
 }
 
 QRadioButton* addRadio(QWidget* parent, const char* name, const QString& text, QRect geometry)
@@ -105,25 +72,25 @@ TConfigForm::TConfigForm(QWidget* owner, FScRegistry& registry, const AppService
 void TConfigForm::buildProgramGroup()
 {
     addBevel(this, "Bevel1", {8, 16, 385, 57}, QFrame::Sunken);
-    addLabel(this, "Label1", QStringLiteral("Program to launch"), {11, 8, 104, 13});
+    addGroupCaption(this, "Label1", QStringLiteral("Program to launch"), {11, 8, 104, 13});
     m_editStacraftFile = addEdit(this, "EditStacraftFile", {16, 35, 305, 21}, true);
-    m_button1 = addBrowseButton(this, "Button1", {336, 32, 49, 25});
+    m_button1 = addBoldButton(this, "Button1", QStringLiteral("..."), {336, 32, 49, 25});
     connect(m_button1, &QPushButton::clicked, this, &TConfigForm::Button1Click);
 }
 
 void TConfigForm::buildFolderGroup()
 {
     addBevel(this, "Bevel2", {7, 92, 385, 57}, QFrame::Sunken);
-    addLabel(this, "Label2", QStringLiteral("Starcraft Dir"), {11, 80, 70, 13});
+    addGroupCaption(this, "Label2", QStringLiteral("Starcraft Dir"), {11, 80, 70, 13});
     m_editScDir = addEdit(this, "EditScDir", {16, 115, 305, 21}, true);
-    m_button2 = addBrowseButton(this, "Button2", {336, 112, 49, 25});
+    m_button2 = addBoldButton(this, "Button2", QStringLiteral("..."), {336, 112, 49, 25});
     connect(m_button2, &QPushButton::clicked, this, &TConfigForm::Button2Click);
 }
 
 void TConfigForm::buildMapTypeGroup()
 {
     addBevel(this, "Bevel3", {7, 168, 385, 57}, QFrame::Raised);
-    addLabel(this, "Label3", QStringLiteral("Map Extensions"), {11, 160, 90, 13});
+    addGroupCaption(this, "Label3", QStringLiteral("Map Extensions"), {11, 160, 90, 13});
     m_radioButtonAll = addRadio(this, "RadioButtonAll", QStringLiteral("All (Scm,Scx)"), {16, 192, 113, 17});
     m_radioButtonBroodwar =
         addRadio(this, "RadioButtonBroodwar", QStringLiteral("Broodwar(Scx)"), {140, 192, 113, 17});
@@ -135,9 +102,9 @@ void TConfigForm::buildMapTypeGroup()
 void TConfigForm::buildReceiverGroup()
 {
     addBevel(this, "Bevel4", {7, 240, 385, 57}, QFrame::Raised);
-    addLabel(this, "Label5", QStringLiteral("Zelvane Agent"), {11, 232, 160, 13});
-    addLabel(this, "Label4", QStringLiteral("Window name to send information about the map selected"),
-             {17, 249, 329, 13});
+    addGroupCaption(this, "Label5", QStringLiteral("Zelvane Agent"), {11, 232, 160, 13});
+    addGroupCaption(this, "Label4", QStringLiteral("Window name to send information about the map selected"),
+                    {17, 249, 329, 13});
     m_editWindowName = addEdit(this, "EditWindowName", {16, 267, 305, 21}, false);
     m_editWindowName->setToolTip(QStringLiteral("Dbl click me for default value!"));
     m_editWindowName->installEventFilter(this);

@@ -5,12 +5,9 @@
 #include "ui/WindowStyle.h"
 
 #include <QAbstractButton>
-#include <QFrame>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
-#include <algorithm>
 
 namespace zelvane {
 namespace {
@@ -36,27 +33,13 @@ TSearchForm::TSearchForm(QWidget* owner, FCommonProcedures& procedures, Dialogs&
 
 void TSearchForm::buildControls()
 {
-    auto* bevel = new QFrame(this);
-    bevel->setFrameStyle(QFrame::Box | QFrame::Sunken);
-    place(bevel, "Bevel1", {6, 16, 409, 57});
-    auto* label = new QLabel(QStringLiteral("Search Map Keyword"), this);
-    makeWhiteBold(label);
-    label->setAutoFillBackground(true);
-    place(label, "Label1", {10, 8, 121, 13});
-    // Grows to its text, since the font that stands in for the original one may be wider.
-    label->resize(std::max(label->width(), label->sizeHint().width()), label->height());
+    addBevel(this, "Bevel1", {6, 16, 409, 57}, QFrame::Sunken);
+    addGroupCaption(this, "Label1", QStringLiteral("Search Map Keyword"), {10, 8, 121, 13});
 
     m_editStacraftFile = new QLineEdit(this);
     place(m_editStacraftFile, "EditStacraftFile", {16, 35, 305, 21});
     // Not a default button: Enter in the keyword field must not start a search.
-    auto* search = new QPushButton(QStringLiteral("Search"), this);
-    search->setAutoDefault(false);
-    search->setDefault(false);
-    QFont font = search->font();
-    font.setBold(true);
-    font.setPointSize(10);
-    search->setFont(font);
-    place(search, "Button1", {326, 32, 83, 25});
+    QPushButton* search = addBoldButton(this, "Button1", QStringLiteral("Search"), {326, 32, 83, 25});
     connect(search, &QPushButton::clicked, this, &TSearchForm::Button1Click);
     connect(makeSpeedButton(this, "SpeedButton2", QStringLiteral("&Close"), {312, 94, 103, 26}),
             &QAbstractButton::clicked, this, &QWidget::close);

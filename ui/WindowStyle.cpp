@@ -3,10 +3,13 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QGuiApplication>
+#include <QLabel>
+#include <QPushButton>
 #include <QScreen>
 #include <QToolButton>
 #include <QWidget>
 
+#include <algorithm>
 #include <string>
 
 namespace zelvane {
@@ -45,6 +48,36 @@ QAbstractButton* makeSpeedButton(QWidget* parent, const char* name, const QStrin
     button->setText(text);
     button->setFocusPolicy(Qt::NoFocus);
     button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    place(button, name, geometry);
+    return button;
+}
+
+void addBevel(QWidget* parent, const char* name, QRect geometry, QFrame::Shadow shadow)
+{
+    auto* bevel = new QFrame(parent);
+    bevel->setFrameStyle(QFrame::Box | shadow);
+    place(bevel, name, geometry);
+}
+
+void addGroupCaption(QWidget* parent, const char* name, const QString& text, QRect geometry)
+{
+    auto* label = new QLabel(text, parent);
+    makeWhiteBold(label);
+    label->setAutoFillBackground(true);
+    place(label, name, geometry);
+    // The font that stands in for the original one may be wider.
+    label->resize(std::max(geometry.width(), label->sizeHint().width()), geometry.height());
+}
+
+QPushButton* addBoldButton(QWidget* parent, const char* name, const QString& text, QRect geometry)
+{
+    auto* button = new QPushButton(text, parent);
+    button->setAutoDefault(false);
+    button->setDefault(false);
+    QFont font = button->font();
+    font.setBold(true);
+    font.setPointSize(10);
+    button->setFont(font);
     place(button, name, geometry);
     return button;
 }

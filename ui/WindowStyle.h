@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFrame>
 #include <QRect>
 #include <QString>
 
@@ -7,6 +8,7 @@
 
 class QWidget;
 class QAbstractButton;
+class QPushButton;
 
 namespace zelvane {
 
@@ -16,6 +18,12 @@ void applyWindowStyle(QWidget* window);
 void place(QWidget* control, const char* name, QRect geometry);
 // A raised button that never takes the keyboard focus.
 QAbstractButton* makeSpeedButton(QWidget* parent, const char* name, const QString& text, QRect geometry);
+// A framed box around a group of controls.
+void addBevel(QWidget* parent, const char* name, QRect geometry, QFrame::Shadow shadow);
+// A group's white bold caption, painted over its bevel's edge; it grows to its text.
+void addGroupCaption(QWidget* parent, const char* name, const QString& text, QRect geometry);
+// A push button with bold 10-point text that Enter never presses.
+QPushButton* addBoldButton(QWidget* parent, const char* name, const QString& text, QRect geometry);
 // Makes a label's text white and bold, at `pointSize` when given.
 void makeWhiteBold(QWidget* label, int pointSize = 0);
 // Centres a window on the screen it is on.

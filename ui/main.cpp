@@ -9,7 +9,6 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QFrame>
 #include <QListView>
 #include <QMenuBar>
 #include <QPushButton>
@@ -45,9 +44,7 @@ Tmainform::~Tmainform() = default;
 void Tmainform::buildControls(QWidget* client)
 {
     place(new Banner(client), "Image1", {105, 0, 345, 33});
-    auto* bevel = new QFrame(client);
-    bevel->setFrameStyle(QFrame::Box | QFrame::Sunken);
-    place(bevel, "Bevel1", {8, 40, 529, 297});
+    addBevel(client, "Bevel1", {8, 40, 529, 297}, QFrame::Sunken);
 
     m_maps = new MapListModel(this);
     m_listBoxMapsinDir = new QListView(client);
