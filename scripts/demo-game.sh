@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the scripts that start Zelvane for show or for a check: a game folder with a few maps and the
 # settings that point at it, so the program starts straight into its main window, on a private X server.
 
@@ -21,6 +22,7 @@ make_demo_game() {
     export XDG_CONFIG_HOME="$root/config"
 }
 
+# shellcheck source=scripts/private-x.sh
 source "$(dirname "${BASH_SOURCE[0]}")/private-x.sh"
 
 # start_demo [wm]: a work folder with the demo game and a private X server, both gone when the script exits.
@@ -44,5 +46,5 @@ stop_demo() {
     [[ -n "${DEMO_PID:-}" ]] && kill "$DEMO_PID" 2>/dev/null
     stop_private_x
     [[ -n "${DEMO_DIR:-}" ]] && rm -rf "$DEMO_DIR"
-    DEMO_PID= DEMO_DIR=
+    DEMO_PID='' DEMO_DIR=''
 }

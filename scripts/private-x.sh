@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the scripts that show windows: they run on an X server of their own, never the caller's.
 # Needs Xvfb (package xvfb), and openbox when a window manager is asked for.
 
@@ -10,7 +11,7 @@ start_private_x() {
     Xvfb -displayfd 3 -screen 0 "$size" -nolisten tcp 3>"$PRIVATE_X_DIR/display" >/dev/null 2>&1 &
     PRIVATE_X_PID=$!
     local number
-    read -r number <"$PRIVATE_X_DIR/display" || true
+    read -r -t 30 number <"$PRIVATE_X_DIR/display" || true
     if [[ -z "$number" ]]; then
         echo "Xvfb did not start" >&2
         return 1
@@ -33,5 +34,5 @@ stop_private_x() {
     [[ -n "${PRIVATE_X_PID:-}" ]] && kill "$PRIVATE_X_PID" 2>/dev/null
     wait 2>/dev/null
     [[ -n "${PRIVATE_X_DIR:-}" ]] && rm -rf "$PRIVATE_X_DIR"
-    PRIVATE_WM_PID= PRIVATE_X_PID= PRIVATE_X_DIR=
+    PRIVATE_WM_PID='' PRIVATE_X_PID='' PRIVATE_X_DIR=''
 }

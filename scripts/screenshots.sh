@@ -8,11 +8,12 @@ set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 program=$(realpath "${1:-$here/../build/ui/zelvane}")
 output=$(realpath -m "${2:-$here/../data/screenshots}")
+# shellcheck source=scripts/demo-game.sh
 source "$here/demo-game.sh"
 
 PRIVATE_X_SCREEN=800x600x24 start_demo wm
 # Text of the same font and size on every machine that renews the pictures.
-export QT_QPA_PLATFORMTHEME= QT_STYLE_OVERRIDE=Fusion
+export QT_QPA_PLATFORMTHEME='' QT_STYLE_OVERRIDE=Fusion
 run_demo_program "$program"
 
 main=$(timeout 20 xdotool search --sync --onlyvisible --name '^Zelvane 3\.0 BETA!')

@@ -9,7 +9,7 @@ prefix="${DESTDIR:-}$2"
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 
-DESTDIR= cmake --install "$build" --prefix "$scratch" >/dev/null
+DESTDIR='' cmake --install "$build" --prefix "$scratch" >/dev/null
 (cd "$scratch" && find . -type f -printf '%P\n') | while IFS= read -r file; do
     if [[ -e "$prefix/$file" || -L "$prefix/$file" ]]; then
         rm -f "$prefix/$file"

@@ -6,6 +6,7 @@ set -euo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 stage=$(realpath "$1")
+# shellcheck source=scripts/demo-game.sh
 source "$here/../../scripts/demo-game.sh"
 
 fail() {
