@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Renews the README's pictures of the main window and the settings window:
+#   scripts/screenshots.sh [PROGRAM] [OUTPUT_FOLDER]
+# PROGRAM defaults to build/ui/zelvane, OUTPUT_FOLDER to data/screenshots. It runs on a private Xvfb with
+# openbox for the window frames (packages xvfb, openbox, xdotool, x11-utils and imagemagick).
+set -euo pipefail
+
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+program=$(realpath "${1:-$here/../build/ui/zelvane}")
+output=$(realpath -m "${2:-$here/../data/screenshots}")
+# shellcheck source=scripts/demo-game.sh
+source "$here/demo-game.sh"
+
+PRIVATE_X_SCREEN=800x600x24 start_demo wm
+# Text of the same font and size on every machine that renews the pictures.
+export QT_QPA_PLATFORMTHEME='' QT_STYLE_OVERRIDE=Fusion
+run_demo_program "$program"
+
+main=$(timeout 20 xdotool search --sync --onlyvisible --name '^Zelvane 3\.0 BETA!')
+# Scan for Maps sits at the left of the row of command buttons below the list.
+xdotool mousemove --window "$main" 60 337 click 1
+# A click on an entry makes it the current one, as a player would see it.
+xdotool mousemove --window "$main" 100 140 click 1
+xdotool mousemove 0 0
+# The pictures are taken once the window has repainted; nothing in X tells when that is.
+sleep 1
+mkdir -p "$output"
+import -window "$main" -frame "$output/main-window.png"
+
+# The settings window opens from the menu: Alt reaches the menu bar, Right the "Settings" menu.
+xdotool key --window "$main" --clearmodifiers alt
+xdotool key Right Return Return
+settings=$(timeout 20 xdotool search --sync --onlyvisible --name '^Configuration$')
+sleep 1
+import -window "$settings" -frame "$output/settings-window.png"
+echo "Wrote $output/main-window.png and $output/settings-window.png"
