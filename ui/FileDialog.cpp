@@ -25,7 +25,9 @@ void FileDialog::run(QWidget* parent, const std::function<void(const std::string
     dialog.selectFile(current.fileName());
     if (selectionChanged)
         QObject::connect(&dialog, &QFileDialog::currentChanged, &dialog, [&](const QString& path) {
-            selectionChanged(QFile::encodeName(path).toStdString());
+            // Entering a folder reports an empty path: nothing is selected, so nothing has changed.
+            if (!path.isEmpty())
+                selectionChanged(QFile::encodeName(path).toStdString());
         });
     if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
         m_fileName = dialog.selectedFiles().constFirst();
