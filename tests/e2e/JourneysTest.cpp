@@ -1,0 +1,162 @@
+#include "Desktop.h"
+
+#include <algorithm>
+#include <filesystem>
+
+namespace zelvane::testing {
+namespace {
+
+// Controls of the main window and the settings window, placed as their layouts place them.
+constexpr Place kPlayerFilter{12, 48, 125, 21}; // the text part, left of the drop-down arrow
+constexpr Place kScanForMaps{11, 307, 97, 26};
+constexpr Place kSelectMap{108, 307, 97, 26};
+constexpr Place kProgramButton{336, 32, 49, 25};
+constexpr Place kFolderButton{336, 112, 49, 25};
+constexpr Place kWindowNameEdit{16, 267, 305, 21};
+constexpr Place kConfigClose{289, 306, 103, 26};
+
+std::ptrdiff_t stackPosition(const std::vector<Window>& stacking, Window window)
+{
+    auto at = std::find(stacking.begin(), stacking.end(), window);
+    return at == stacking.end() ? -1 : at - stacking.begin();
+}
+
+class Journey : public Desktop {
+protected:
+    Shown openSettings(const Shown& main)
+    {
+        chooseMenu(main, "Settings");
+        Shown config{waitForWindow("Configuration"), kConfigClientHeight};
+        EXPECT_TRUE(config && waitUntilActive(config.id)) << "the settings window did not open";
+        return config;
+    }
+    // Opens a file dialog of the settings window, enters each folder by typing its path, and cancels.
+    void browseAndCancel(const Shown& config, Place button, const std::vector<std::string>& folders)
+    {
+        click(config, button);
+        Window dialog = waitForWindow("Open");
+        ASSERT_TRUE(dialog && waitUntilActive(dialog)) << "the file dialog did not open";
+        for (const std::string& folder : folders) {
+            typeText(folder);
+            pressKeys("Return");
+        }
+        EXPECT_TRUE(cancel(dialog)) << "the file dialog did not close";
+        EXPECT_TRUE(waitUntilActive(config.id))
+            << "something else took the input: " << titleOf(activeWindow());
+    }
+    // Select Map, answering the copy question No.
+    void selectMap(const Shown& main)
+    {
+        click(main, kSelectMap);
+        Window question = waitForWindow("Confirm");
+        ASSERT_TRUE(question && waitUntilActive(question)) << "the copy question did not come";
+        EXPECT_TRUE(cancel(question));
+    }
+    void closeSettings(const Shown& config)
+    {
+        click(config, kConfigClose);
+        EXPECT_TRUE(waitUntilGone(config.id)) << "the settings window did not close";
+    }
+    std::string reportFile() const { return home() / "report.txt"; }
+};
+
+TEST_F(Journey, TypingAPlayerCountCompletesItAndFiltersTheList)
+{
+    installGame({"(2)Valley.scm", "(4)Lost Temple.scx", "Plain.scm"});
+    writeProgramSettings(
+        {{"StarcraftExe", "/games/StarCraft.exe"}, {"Extensions", "All"}, {"Windowname", "Brood War"}});
+    ASSERT_TRUE(startReceiver("Brood War", reportFile()));
+    Shown main = startProgram();
+    ASSERT_TRUE(main);
+
+    click(main, kPlayerFilter);
+    pressKeys("ctrl+a");
+    typeText("4");
+    selectMap(main);
+
+    // The report names the only four-player map and the completed filter.
+    std::vector<std::string> lines = waitForLines(reportFile(), 1);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_TRUE(
+        lines[0].starts_with(R"(Map Choosed "(4)Lost Temple.scx" Map kind " 4 Player maps" Server time )"))
+        << lines[0];
+}
+
+TEST_F(Journey, BrowsingFoldersInTheSettingsDialogsAndCancellingChangesNothing)
+{
+    installGame({"(2)Valley.scm"});
+    std::filesystem::create_directories(gameFolder() + "/maps/sub");
+    writeProgramSettings(
+        {{"StarcraftExe", "/games/StarCraft.exe"}, {"Extensions", "Broodwar"}, {"Windowname", "Brood War"}});
+    Shown main = startProgram();
+    ASSERT_TRUE(main);
+    Shown config = openSettings(main);
+    ASSERT_TRUE(config);
+
+    browseAndCancel(config, kFolderButton, {gameFolder() + "/maps", gameFolder() + "/maps/sub"});
+    EXPECT_EQ(gameValue("Installpath"), gameFolder());
+    browseAndCancel(config, kProgramButton, {gameFolder(), gameFolder() + "/maps"});
+    closeSettings(config);
+
+    EXPECT_EQ(gameValue("Installpath"), gameFolder());
+    EXPECT_EQ(programValue("StarcraftExe"), "/games/StarCraft.exe");
+    EXPECT_EQ(programValue("Extensions"), "Broodwar");
+}
+
+TEST_F(Journey, AFirstRunsSelectMapTypesNothingAnywhereUntilAWindowIsNamed)
+{
+    installGame({"(2)Valley.scm"}); // and no settings of the program yet
+    ASSERT_TRUE(startReceiver("Brood War", reportFile()));
+    Shown main = startProgram();
+    ASSERT_TRUE(main);
+    click(main, kScanForMaps);
+    click(main, kPlayerFilter); // the filter has the focus, as after choosing a player count
+    selectMap(main);
+
+    Shown config = openSettings(main);
+    ASSERT_TRUE(config);
+    click(config, kWindowNameEdit, 2); // puts the default title
+    closeSettings(config);
+    EXPECT_EQ(programValue("Windowname"), "Brood War");
+    selectMap(main);
+
+    // Only the second pick was reported; the first was remembered, and the filter was left alone.
+    std::vector<std::string> lines = waitForLines(reportFile(), 1);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_TRUE(lines[0].starts_with(R"(Map Choosed "(2)Valley.scm" Map kind " All Maps" Server time )"))
+        << lines[0];
+    EXPECT_NE(lines[0].find(R"(Prior map selected "(2)Valley.scm"  Zelvane 3.0 agent by quarvis )"),
+              std::string::npos)
+        << lines[0];
+}
+
+TEST_F(Journey, ASaveFailureIsShownAboveTheSettingsWindowAndAnsweredWithEnter)
+{
+    installGame({"(2)Valley.scm"});
+    Shown main = startProgram();
+    ASSERT_TRUE(main);
+    Shown config = openSettings(main);
+    ASSERT_TRUE(config);
+    // The settings file's lock cannot be taken, so the save fails.
+    std::filesystem::create_directories(settingsFolder() + "/user.reg.lock");
+
+    click(config, kConfigClose);
+    Window box = waitForWindow("zelvane");
+    ASSERT_TRUE(box) << "no error box";
+    EXPECT_TRUE(waitUntilActive(box)) << "the error box does not have the input";
+    std::vector<Window> stack = stacking();
+    EXPECT_GT(stackPosition(stack, box), stackPosition(stack, config.id)) << "the error box is beneath";
+    pressKeys("Return");
+    EXPECT_TRUE(waitUntilGone(box));
+    EXPECT_TRUE(isViewable(config.id)) << "the settings window stays open";
+
+    std::filesystem::remove(settingsFolder() + "/user.reg.lock");
+    ASSERT_TRUE(minimise(config.id));
+    chooseMenu(main, "Settings");
+    EXPECT_TRUE(waitUntilViewable(config.id)) << "choosing Settings brings a minimised window back";
+    closeSettings(config);
+    EXPECT_EQ(programValue("Extensions"), "All");
+}
+
+} // namespace
+} // namespace zelvane::testing
