@@ -301,6 +301,17 @@ void Desktop::typeText(const std::string& text)
     xdotool({"type", "--delay", "5", text});
 }
 
+void Desktop::enterPath(const std::string& path)
+{
+    typeText(path);
+    // The edit offers completions in a list of its own, which would take the Enter.
+    if (waitFor([this] { return popupIsShown(); }, 2s)) {
+        pressKeys("Escape");
+        EXPECT_TRUE(waitFor([this] { return !popupIsShown(); })) << "the completions stay open";
+    }
+    pressKeys("Return");
+}
+
 void Desktop::pressKeys(const std::string& keys)
 {
     xdotool({"key", keys});

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 
 namespace zelvane::testing {
 namespace {
@@ -30,16 +31,17 @@ protected:
         EXPECT_TRUE(config && waitUntilActive(config.id)) << "the settings window did not open";
         return config;
     }
-    // Opens a file dialog of the settings window, enters each folder by typing its path, and cancels.
-    void browseAndCancel(const Shown& config, Place button, const std::vector<std::string>& folders)
+    // Opens a file dialog of the settings window, goes to the game folder, selects the game's program in
+    // the folder's list, goes up to the parent folder with Backspace, and cancels.
+    void browseAndCancel(const Shown& config, Place button)
     {
         click(config, button);
         Window dialog = waitForWindow("Open");
         ASSERT_TRUE(dialog && waitUntilActive(dialog)) << "the file dialog did not open";
-        for (const std::string& folder : folders) {
-            typeText(folder);
-            pressKeys("Return");
-        }
+        enterPath(gameFolder());
+        pressKeys("shift+Tab"); // from the file name to the list
+        pressKeys("End");       // the program, listed after the folder "maps"
+        pressKeys("BackSpace");
         EXPECT_TRUE(cancel(dialog)) << "the file dialog did not close";
         EXPECT_TRUE(waitUntilActive(config.id))
             << "something else took the input: " << titleOf(activeWindow());
@@ -85,21 +87,22 @@ TEST_F(Journey, TypingAPlayerCountCompletesItAndFiltersTheList)
 TEST_F(Journey, BrowsingFoldersInTheSettingsDialogsAndCancellingChangesNothing)
 {
     installGame({"(2)Valley.scm"});
-    std::filesystem::create_directories(gameFolder() + "/maps/sub");
+    const std::string program = gameFolder() + "/StarCraft.exe";
+    std::ofstream(program) << "exe";
     writeProgramSettings(
-        {{"StarcraftExe", "/games/StarCraft.exe"}, {"Extensions", "Broodwar"}, {"Windowname", "Brood War"}});
+        {{"StarcraftExe", program}, {"Extensions", "Broodwar"}, {"Windowname", "Brood War"}});
     Shown main = startProgram();
     ASSERT_TRUE(main);
     Shown config = openSettings(main);
     ASSERT_TRUE(config);
 
-    browseAndCancel(config, kFolderButton, {gameFolder() + "/maps", gameFolder() + "/maps/sub"});
+    browseAndCancel(config, kFolderButton);
     EXPECT_EQ(gameValue("Installpath"), gameFolder());
-    browseAndCancel(config, kProgramButton, {gameFolder(), gameFolder() + "/maps"});
+    browseAndCancel(config, kProgramButton);
     closeSettings(config);
 
     EXPECT_EQ(gameValue("Installpath"), gameFolder());
-    EXPECT_EQ(programValue("StarcraftExe"), "/games/StarCraft.exe");
+    EXPECT_EQ(programValue("StarcraftExe"), program);
     EXPECT_EQ(programValue("Extensions"), "Broodwar");
 }
 
