@@ -47,7 +47,7 @@ protected:
     // Settings as the game and an earlier run left them, written before the program starts.
     void installGame(std::initializer_list<const char*> maps);
     void writeProgramSettings(const std::map<std::string, std::string>& values);
-    // A value of the settings files as they are on disk now; empty when it is not there.
+    // A value of the settings files as they are on disk now; nothing when it is not there.
     std::optional<std::string> gameValue(const std::string& name) const;
     std::optional<std::string> programValue(const std::string& name) const;
     std::string settingsFolder() const { return m_home / "config/zelvane"; }

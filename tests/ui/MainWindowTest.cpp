@@ -136,9 +136,11 @@ TEST_F(MainWindowTest, TextThatBeginsNoItemScansAtEveryKeystroke)
 TEST_F(MainWindowTest, ChoosingAnItemFromTheListScansOnce)
 {
     window().show();
-    auto* box = window().findChild<QComboBox*>(QStringLiteral("ComboBoxMapPlayers"));
-    box->setCurrentIndex(1);
-    emit box->activated(1);
+    QTest::keyClick(keyTarget(), Qt::Key_Down, Qt::AltModifier); // opens the list
+    ASSERT_TRUE(QTest::qWaitFor([this] { return filterBox()->view()->isVisible(); }));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(filterEdit()->text(), QStringLiteral("2 Player maps"));
     EXPECT_EQ(fileSystem.scans, 1);
     EXPECT_EQ(window().mapCount(), 1);
     EXPECT_EQ(window().mapAt(0), game / "maps/(2)Valley.scm");
