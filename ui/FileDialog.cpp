@@ -1,5 +1,7 @@
 #include "ui/FileDialog.h"
 
+#include "platform/qt/DialogOwner.h"
+
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -15,6 +17,9 @@ void FileDialog::run(QWidget* parent, const std::function<void(const std::string
 {
     // Qt's own dialog, because only it reports selection changes while open.
     QFileDialog dialog(parent);
+    // A window of the program that is kept on top would otherwise hide it.
+    if (windowsKeptOnTop())
+        dialog.setWindowFlag(Qt::WindowStaysOnTopHint);
     dialog.setObjectName(m_objectName);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setFileMode(QFileDialog::ExistingFile);

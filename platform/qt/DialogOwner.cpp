@@ -5,6 +5,7 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <algorithm>
 #include <vector>
 
 namespace zelvane {
@@ -65,13 +66,18 @@ QWidget* lastActive()
     return nullptr;
 }
 
+bool keptOnTop(const QWidget* widget)
+{
+    return widget->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+}
+
 QWidget* anyVisible()
 {
     QWidget* found = nullptr;
     for (QWidget* widget : QApplication::topLevelWidgets()) {
         if (!canOwn(widget))
             continue;
-        if (widget->windowFlags() & Qt::WindowStaysOnTopHint)
+        if (keptOnTop(widget))
             return widget;
         if (found == nullptr)
             found = widget;
@@ -95,6 +101,13 @@ QWidget* dialogOwner()
     if (QWidget* widget = lastActive())
         return widget;
     return anyVisible();
+}
+
+bool windowsKeptOnTop()
+{
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    return std::any_of(windows.begin(), windows.end(),
+                       [](const QWidget* w) { return canOwn(w) && keptOnTop(w); });
 }
 
 } // namespace zelvane

@@ -13,4 +13,8 @@ void rememberActiveWindows();
 // shown.
 QWidget* dialogOwner();
 
+// True when a shown window of the program is kept above other windows. A box or file dialog must then be
+// kept on top as well: belonging to a window that is not, it would lie beneath that one.
+bool windowsKeptOnTop();
+
 } // namespace zelvane

@@ -16,14 +16,14 @@ namespace zelvane {
 
 namespace {
 
-// Owned by `owner`, so that it stays above that window, or else kept on top of every window; placed in
-// the middle of its owner, or of the screen, once its final size is known, i.e. when it is shown.
+// Owned by `owner`, so that it stays above that window, and kept on top where a window of the program could
+// hide it; placed in the middle of its owner, or of the screen, once its final size is known (when shown).
 class CentredBox final : public QMessageBox {
 public:
     CentredBox(QWidget* owner, Icon icon, const std::string& title, const std::string& text)
         : QMessageBox(owner)
     {
-        if (owner == nullptr)
+        if (owner == nullptr || windowsKeptOnTop())
             setWindowFlag(Qt::WindowStaysOnTopHint);
         setIcon(icon);
         setWindowTitle(QString::fromUtf8(title));

@@ -317,6 +317,11 @@ void Desktop::pressKeys(const std::string& keys)
     xdotool({"key", keys});
 }
 
+void Desktop::moveWindow(Window window, int x, int y)
+{
+    xdotool({"windowmove", "--sync", std::to_string(window), std::to_string(x), std::to_string(y)});
+}
+
 bool Desktop::minimise(Window window)
 {
     xdotool({"windowminimize", "--sync", std::to_string(window)});

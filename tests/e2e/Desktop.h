@@ -83,6 +83,8 @@ protected:
     void pressKeys(const std::string& keys);
     // Types a path into a file dialog's file name edit and presses Enter, as a user who knows the path.
     void enterPath(const std::string& path);
+    // Drags the window to this place on the screen.
+    void moveWindow(Window window, int x, int y);
     // Minimises the window as its title bar's button does; true once it is done and the focus has moved on.
     bool minimise(Window window);
     // Presses Escape until the window is gone (a completion list may take the first one).

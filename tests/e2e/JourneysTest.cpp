@@ -161,5 +161,24 @@ TEST_F(Journey, ASaveFailureIsShownAboveTheSettingsWindowAndAnsweredWithEnter)
     EXPECT_EQ(programValue("Extensions"), "All");
 }
 
+TEST_F(Journey, TheCopyQuestionIsShownAboveTheOpenSettingsWindow)
+{
+    installGame({"(2)Valley.scm"});
+    Shown main = startProgram();
+    ASSERT_TRUE(main);
+    Shown config = openSettings(main);
+    ASSERT_TRUE(config);
+    moveWindow(config.id, 380, 0); // out of the way of the main window's buttons
+
+    click(main, kScanForMaps);
+    click(main, kSelectMap);
+    Window question = waitForWindow("Confirm");
+    ASSERT_TRUE(question) << "no copy question";
+    EXPECT_TRUE(waitUntilActive(question)) << "the question does not have the input";
+    std::vector<Window> stack = stacking();
+    EXPECT_GT(stackPosition(stack, question), stackPosition(stack, config.id)) << "the question is beneath";
+    EXPECT_TRUE(cancel(question));
+}
+
 } // namespace
 } // namespace zelvane::testing
