@@ -59,6 +59,18 @@ protected:
         click(config, kConfigClose);
         EXPECT_TRUE(waitUntilGone(config.id)) << "the settings window did not close";
     }
+    // Waits for the box titled `title`: it must lie above `window` and have the input.
+    Window waitForBoxAbove(const std::string& title, Window window)
+    {
+        Window box = waitForWindow(title);
+        EXPECT_TRUE(box) << "no box \"" << title << "\"";
+        if (!box)
+            return box;
+        EXPECT_TRUE(waitUntilActive(box)) << title << " does not have the input";
+        std::vector<Window> stack = stacking();
+        EXPECT_GT(stackPosition(stack, box), stackPosition(stack, window)) << title << " lies beneath";
+        return box;
+    }
     std::string reportFile() const { return home() / "report.txt"; }
 };
 
@@ -140,15 +152,13 @@ TEST_F(Journey, ASaveFailureIsShownAboveTheSettingsWindowAndAnsweredWithEnter)
     ASSERT_TRUE(main);
     Shown config = openSettings(main);
     ASSERT_TRUE(config);
+
     // The settings file's lock cannot be taken, so the save fails.
     std::filesystem::create_directories(settingsFolder() + "/user.reg.lock");
 
     click(config, kConfigClose);
-    Window box = waitForWindow("zelvane");
-    ASSERT_TRUE(box) << "no error box";
-    EXPECT_TRUE(waitUntilActive(box)) << "the error box does not have the input";
-    std::vector<Window> stack = stacking();
-    EXPECT_GT(stackPosition(stack, box), stackPosition(stack, config.id)) << "the error box is beneath";
+    Window box = waitForBoxAbove("zelvane", config.id);
+    ASSERT_TRUE(box);
     pressKeys("Return");
     EXPECT_TRUE(waitUntilGone(box));
     EXPECT_TRUE(isViewable(config.id)) << "the settings window stays open";
@@ -172,11 +182,8 @@ TEST_F(Journey, TheCopyQuestionIsShownAboveTheOpenSettingsWindow)
 
     click(main, kScanForMaps);
     click(main, kSelectMap);
-    Window question = waitForWindow("Confirm");
-    ASSERT_TRUE(question) << "no copy question";
-    EXPECT_TRUE(waitUntilActive(question)) << "the question does not have the input";
-    std::vector<Window> stack = stacking();
-    EXPECT_GT(stackPosition(stack, question), stackPosition(stack, config.id)) << "the question is beneath";
+    Window question = waitForBoxAbove("Confirm", config.id);
+    ASSERT_TRUE(question);
     EXPECT_TRUE(cancel(question));
 }
 
