@@ -114,11 +114,12 @@ protected:
             }
             return nullptr;
         }
-        // The entry `name` of the folder shown, once the dialog's model has read it.
+        // The entry `name` of the folder shown, once the dialog's model has read it; invalid when it never
+        // is.
         QModelIndex entry(const QString& name) const
         {
             QModelIndex found;
-            QTest::qWaitFor([&] {
+            const bool read = QTest::qWaitFor([&] {
                 QAbstractItemView* shown = view();
                 if (!shown)
                     return false;
@@ -128,7 +129,7 @@ protected:
                     found = index;
                 return found.isValid();
             });
-            return found;
+            return read ? found : QModelIndex();
         }
         void mouseOn(const QString& name, bool twice)
         {
