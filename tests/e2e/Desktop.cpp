@@ -272,8 +272,13 @@ void Desktop::chooseMenu(const Shown& mainWindow, const char* menu)
     const int barHeight = attributes.height - mainWindow.clientHeight;
     const std::string x = std::to_string(std::string(menu) == "About" ? 25 : 80);
     const std::string window = std::to_string(mainWindow.id);
-    xdotool({"mousemove", "--sync", "--window", window, x, std::to_string(barHeight / 2), "click", "1"});
-    EXPECT_TRUE(waitFor([this] { return popupIsShown(); })) << "the menu did not open";
+    EXPECT_TRUE(waitUntilActive(mainWindow.id)) << "the main window does not have the input";
+    // A click the window manager takes while it hands the focus over is lost; a user would click again.
+    for (int attempt = 0; attempt < 2 && !popupIsShown(); ++attempt) {
+        xdotool({"mousemove", "--sync", "--window", window, x, std::to_string(barHeight / 2), "click", "1"});
+        waitFor([this] { return popupIsShown(); }, 3s);
+    }
+    EXPECT_TRUE(popupIsShown()) << "the menu did not open";
     xdotool({"mousemove", "--sync", "--window", window, x, std::to_string(barHeight + 12), "click", "1"});
     EXPECT_TRUE(waitFor([this] { return !popupIsShown(); })) << "the menu did not close";
 }

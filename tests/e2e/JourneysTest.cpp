@@ -145,6 +145,24 @@ TEST_F(Journey, AFirstRunsSelectMapTypesNothingAnywhereUntilAWindowIsNamed)
         << lines[0];
 }
 
+TEST_F(Journey, TheReportNeverGoesIntoTheProgramsOwnWindowWhateverItsName)
+{
+    installGame({"(2)Valley.scm"});
+    writeProgramSettings(
+        {{"StarcraftExe", "/games/StarCraft.exe"}, {"Extensions", "All"}, {"Windowname", "Zelvane"}});
+    ASSERT_TRUE(startReceiver("Zelvane chat", reportFile()));
+    Shown main = startProgram(); // on top, its title beginning with the name
+    ASSERT_TRUE(main);
+    click(main, kScanForMaps);
+    click(main, kPlayerFilter);
+    selectMap(main);
+
+    std::vector<std::string> lines = waitForLines(reportFile(), 1);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_TRUE(lines[0].starts_with(R"(Map Choosed "(2)Valley.scm" Map kind " All Maps" Server time )"))
+        << lines[0];
+}
+
 TEST_F(Journey, ASaveFailureIsShownAboveTheSettingsWindowAndAnsweredWithEnter)
 {
     installGame({"(2)Valley.scm"});
