@@ -146,7 +146,10 @@ void FCommonProcedures::reportPick(const std::string& mapName)
     LocalDateTime now = m_services.clock.now();
     std::string time = serverTimeText(now, m_services.clock.shortDate(now), m_services.clock.timeStyle());
     std::string line = composeReportLine(mapName, m_filter.playerFilterText(), time, m_registry.PriorMap);
-    // The line is typed only into the window it names, and every character of it as itself.
+    // The line is typed only into the window it names, and every character of it as itself. An empty name
+    // (a first run's) would name whatever window is on top, often this program's own.
+    if (m_registry.WindowName.empty())
+        return;
     if (m_services.windows.ActivateWindow(m_registry.WindowName) != Activation::Focused)
         return;
     m_services.keyboard.SendKeys(escapeKeys(line) + "~", false);

@@ -4,7 +4,7 @@
 
 namespace zelvane {
 
-// The message boxes the system shows. All are modal and centred on the screen.
+// The message boxes the system shows. All are modal and shown above the program's windows.
 class Dialogs {
 public:
     Dialogs() = default;

@@ -8,7 +8,7 @@ packages=(
   libjpeg-dev
   libx11-dev libxtst-dev libxkbcommon-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth openbox x11-xkb-utils
+  xvfb xauth openbox x11-xkb-utils xdotool xterm
   fonts-dejavu-core
   desktop-file-utils appstream dpkg-dev xdotool x11-utils imagemagick
 )

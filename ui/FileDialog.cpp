@@ -1,5 +1,7 @@
 #include "ui/FileDialog.h"
 
+#include "platform/qt/DialogOwner.h"
+
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -15,6 +17,9 @@ void FileDialog::run(QWidget* parent, const std::function<void(const std::string
 {
     // Qt's own dialog, because only it reports selection changes while open.
     QFileDialog dialog(parent);
+    // A window of the program that is kept on top would otherwise hide it.
+    if (windowsKeptOnTop())
+        dialog.setWindowFlag(Qt::WindowStaysOnTopHint);
     dialog.setObjectName(m_objectName);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setFileMode(QFileDialog::ExistingFile);
@@ -25,7 +30,9 @@ void FileDialog::run(QWidget* parent, const std::function<void(const std::string
     dialog.selectFile(current.fileName());
     if (selectionChanged)
         QObject::connect(&dialog, &QFileDialog::currentChanged, &dialog, [&](const QString& path) {
-            selectionChanged(QFile::encodeName(path).toStdString());
+            // Entering a folder reports an empty path: nothing is selected, so nothing has changed.
+            if (!path.isEmpty())
+                selectionChanged(QFile::encodeName(path).toStdString());
         });
     if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
         m_fileName = dialog.selectedFiles().constFirst();

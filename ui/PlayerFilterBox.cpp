@@ -16,7 +16,6 @@ PlayerFilterBox::PlayerFilterBox(QWidget* parent) : QComboBox(parent)
     for (int players = 2; players <= 8; ++players)
         addItem(QStringLiteral("%1 Player maps").arg(players));
     setCurrentIndex(0);
-    lineEdit()->installEventFilter(this);
     connect(this, &QComboBox::activated, this, [this] { emit changed(); });
     // Edits other than typed characters and Backspace (paste, cut, Delete) are changes too.
     connect(lineEdit(), &QLineEdit::textEdited, this, [this] {
@@ -34,18 +33,23 @@ void PlayerFilterBox::resetToFirstItem()
     setEditText(itemText(0));
 }
 
-bool PlayerFilterBox::eventFilter(QObject* watched, QEvent* event)
+void PlayerFilterBox::keyPressEvent(QKeyEvent* event)
 {
-    if (watched != lineEdit() || event->type() != QEvent::KeyPress)
-        return QComboBox::eventFilter(watched, event);
-    auto* key = static_cast<QKeyEvent*>(event);
-    if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+    if (handleKey(*event))
+        event->accept();
+    else
+        QComboBox::keyPressEvent(event);
+}
+
+bool PlayerFilterBox::handleKey(const QKeyEvent& key)
+{
+    if (key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
         return false;
-    if (key->key() == Qt::Key_Backspace) {
+    if (key.key() == Qt::Key_Backspace) {
         backspace();
         return true;
     }
-    QString text = key->text();
+    QString text = key.text();
     if (text.isEmpty() || !text.at(0).isPrint())
         return false;
     typeCharacter(text);

@@ -18,9 +18,12 @@ signals:
     void changed();
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    // The box is the focus proxy of its edit and hands keys to it directly, past any event filter of the
+    // edit: typed keys are seen here, before that hand-over.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    bool handleKey(const QKeyEvent& key);
     void typeCharacter(const QString& character);
     void backspace();
     void forgetCurrentItem();

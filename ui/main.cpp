@@ -1,6 +1,7 @@
 #include "ui/main.h"
 
 #include "core/HandlerGuard.h"
+#include "platform/qt/DialogOwner.h"
 #include "ui/Banner.h"
 #include "ui/MapListModel.h"
 #include "ui/PlayerFilterBox.h"
@@ -177,6 +178,8 @@ void Tmainform::showForm(QWidget* form)
 {
     if (!form)
         return;
+    // A minimised window comes back, rather than only moving up among the minimised.
+    form->setWindowState(form->windowState() & ~Qt::WindowMinimized);
     form->show();
     form->raise();
     form->activateWindow();
@@ -228,7 +231,7 @@ void Tmainform::selectMap(int index)
 void Tmainform::runExecutableDialog()
 {
     // Owned by whichever window asked, so that it is not hidden behind a window kept on top.
-    m_openDialog1.run(QApplication::activeWindow());
+    m_openDialog1.run(dialogOwner());
 }
 
 std::string Tmainform::executableDialogFileName() const

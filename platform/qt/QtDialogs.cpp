@@ -1,5 +1,7 @@
 #include "platform/qt/QtDialogs.h"
 
+#include "platform/qt/DialogOwner.h"
+
 #include <QAbstractButton>
 #include <QGuiApplication>
 #include <QMessageBox>
@@ -14,11 +16,15 @@ namespace zelvane {
 
 namespace {
 
-// Places itself in the middle of its screen once its final size is known, i.e. when it is shown.
+// Owned by `owner`, so that it stays above that window, and kept on top where a window of the program could
+// hide it; placed in the middle of its owner, or of the screen, once its final size is known (when shown).
 class CentredBox final : public QMessageBox {
 public:
-    CentredBox(Icon icon, const std::string& title, const std::string& text)
+    CentredBox(QWidget* owner, Icon icon, const std::string& title, const std::string& text)
+        : QMessageBox(owner)
     {
+        if (owner == nullptr || windowsKeptOnTop())
+            setWindowFlag(Qt::WindowStaysOnTopHint);
         setIcon(icon);
         setWindowTitle(QString::fromUtf8(title));
         // Texts carry map and folder names from outside; they must never be read as markup.
@@ -43,18 +49,22 @@ protected:
 private:
     void centre()
     {
-        const QScreen* where = screen() != nullptr ? screen() : QGuiApplication::primaryScreen();
-        if (where == nullptr)
-            return;
         QRect frame = frameGeometry();
-        frame.moveCenter(where->availableGeometry().center());
+        if (const QWidget* owner = parentWidget()) {
+            frame.moveCenter(owner->frameGeometry().center());
+        } else {
+            const QScreen* where = screen() != nullptr ? screen() : QGuiApplication::primaryScreen();
+            if (where == nullptr)
+                return;
+            frame.moveCenter(where->availableGeometry().center());
+        }
         move(frame.topLeft());
     }
 };
 
-void showWithOk(QMessageBox::Icon icon, const std::string& title, const std::string& text)
+void showWithOk(QWidget* owner, QMessageBox::Icon icon, const std::string& title, const std::string& text)
 {
-    CentredBox box(icon, title, text);
+    CentredBox box(owner, icon, title, text);
     box.setDefaultButton(box.addNamedButton("OK", QMessageBox::AcceptRole, "okButton"));
     box.exec();
 }
@@ -76,11 +86,14 @@ std::string applicationTitle(const std::string& programPath)
     return name;
 }
 
-QtDialogs::QtDialogs(std::string errorTitle) : m_errorTitle(std::move(errorTitle)) {}
+QtDialogs::QtDialogs(std::string errorTitle) : m_errorTitle(std::move(errorTitle))
+{
+    rememberActiveWindows();
+}
 
 bool QtDialogs::confirm(const std::string& text)
 {
-    CentredBox box(QMessageBox::Question, "Confirm", text);
+    CentredBox box(dialogOwner(), QMessageBox::Question, "Confirm", text);
     QPushButton* yes = box.addNamedButton("&Yes", QMessageBox::YesRole, "yesButton");
     QPushButton* no = box.addNamedButton("&No", QMessageBox::NoRole, "noButton");
     box.setDefaultButton(yes);
@@ -92,22 +105,23 @@ bool QtDialogs::confirm(const std::string& text)
 
 void QtDialogs::information(const std::string& text)
 {
-    showWithOk(QMessageBox::Information, "Information", text);
+    showWithOk(dialogOwner(), QMessageBox::Information, "Information", text);
 }
 
 void QtDialogs::warning(const std::string& text)
 {
-    showWithOk(QMessageBox::Warning, "Warning", text);
+    showWithOk(dialogOwner(), QMessageBox::Warning, "Warning", text);
 }
 
 void QtDialogs::error(const std::string& text)
 {
-    showWithOk(QMessageBox::Critical, m_errorTitle, text);
+    showWithOk(dialogOwner(), QMessageBox::Critical, m_errorTitle, text);
 }
 
 void QtDialogs::plain(const std::string& caption, const std::string& text)
 {
-    showWithOk(QMessageBox::NoIcon, caption, text);
+    // These boxes have no owner window; they are kept on top so that no window of the program hides them.
+    showWithOk(nullptr, QMessageBox::NoIcon, caption, text);
 }
 
 } // namespace zelvane

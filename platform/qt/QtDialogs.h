@@ -10,7 +10,8 @@ namespace zelvane {
 // first ".", with every letter after the first in lower case ("/opt/ZELVANE.bin" gives "Zelvane").
 std::string applicationTitle(const std::string& programPath);
 
-// Message boxes on Qt: modal, owned by no window and centred on the screen.
+// Message boxes on Qt, modal. Each belongs to the window the user acted in (see dialogOwner) and is centred
+// on it; the plain boxes belong to no window and are centred on the screen, above every window.
 class QtDialogs final : public Dialogs {
 public:
     // `errorTitle` captions the error boxes (see applicationTitle).

@@ -1,5 +1,6 @@
 #include "platform/x11/X11WindowActivator.h"
 
+#include "platform/x11/OwnWindows.h"
 #include "platform/x11/Polling.h"
 #include "platform/x11/TitleMatch.h"
 #include "platform/x11/X11Display.h"
@@ -26,6 +27,8 @@ Window findWindow(const Connection& connection, const std::string& title)
 {
     x11::ErrorTrap trap(connection.display());
     std::vector<Window> windows = x11::topLevelWindows(connection);
+    // The report is about this program's pick: it never goes into one of this program's own windows.
+    std::erase_if(windows, [&](Window window) { return x11::isOwnWindow(connection, window); });
     std::vector<std::string> titles;
     titles.reserve(windows.size());
     for (Window window : windows)

@@ -92,5 +92,14 @@ TEST_F(SelectMapTest, NothingIsTypedUnlessTheNamedWindowHasTheFocus)
     EXPECT_EQ(registry.PriorMap, "(8)Big.scm") << "the pick is remembered all the same";
 }
 
+TEST_F(SelectMapTest, AnEmptyWindowNameNamesNoWindow)
+{
+    registry.WindowName.clear(); // a first run
+    procedures.SelectMap();
+    EXPECT_TRUE(windows.asked.empty()) << "nothing is activated";
+    EXPECT_TRUE(keyboard.typed.empty());
+    EXPECT_EQ(registry.PriorMap, "(4)Lost{F4}%x~.scx");
+}
+
 } // namespace
 } // namespace zelvane::testing

@@ -45,7 +45,9 @@ struct SeenBox {
     std::vector<QString> buttons;
     QString defaultButton;
     bool modal = false;
-    bool centred = false;
+    bool centred = false; // on its owner, or on the screen when it has none
+    QWidget* owner = nullptr;
+    bool keptOnTop = false;
 };
 
 SeenBox look(QMessageBox& box)
@@ -55,8 +57,11 @@ SeenBox look(QMessageBox& box)
         seen.buttons.push_back(button->text());
     if (box.defaultButton() != nullptr)
         seen.defaultButton = box.defaultButton()->text();
-    const QPoint offset = box.frameGeometry().center() - box.screen()->availableGeometry().center();
-    seen.centred = offset.manhattanLength() <= 2;
+    seen.owner = box.parentWidget();
+    seen.keptOnTop = box.windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+    const QPoint middle = seen.owner != nullptr ? seen.owner->frameGeometry().center()
+                                                : box.screen()->availableGeometry().center();
+    seen.centred = (box.frameGeometry().center() - middle).manhattanLength() <= 2;
     return seen;
 }
 
@@ -165,6 +170,32 @@ TEST(QtDialogs, TextFromOutsideIsShownAsItStands)
     ASSERT_TRUE(driver.found);
     EXPECT_EQ(driver.seen.text, QString::fromUtf8(text));
     EXPECT_EQ(driver.seen.format, Qt::PlainText);
+}
+
+TEST(QtDialogs, BoxesBelongToTheWindowTheUserActedInAndSendKeysBoxesToNone)
+{
+    QtDialogs dialogs("Zelvane");
+    QWidget main;
+    main.resize(400, 300);
+    main.show();
+    QWidget settings(nullptr, Qt::Window | Qt::WindowStaysOnTopHint);
+    settings.setGeometry(250, 150, 200, 150);
+    settings.show();
+    settings.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&settings));
+    for (const char* when : {"first", "right after the first has closed"}) {
+        BoxDriver driver([](QMessageBox& b) { QTest::keyClick(&b, Qt::Key_Return); });
+        dialogs.error("Failed to set data for 'StarcraftExe'");
+        ASSERT_TRUE(driver.found) << when;
+        EXPECT_EQ(driver.seen.owner, &settings) << when;
+        EXPECT_TRUE(driver.seen.centred) << when;
+    }
+    BoxDriver driver([](QMessageBox& b) { QTest::keyClick(&b, Qt::Key_Return); });
+    dialogs.plain("SendKeys", "Invalid KeyName");
+    ASSERT_TRUE(driver.found);
+    EXPECT_EQ(driver.seen.owner, nullptr);
+    EXPECT_TRUE(driver.seen.keptOnTop) << "no window of the program may hide it";
+    EXPECT_TRUE(driver.seen.centred);
 }
 
 } // namespace

@@ -28,9 +28,17 @@ protected:
             m_window = std::make_unique<Tmainform>(services);
         return *m_window;
     }
-    QLineEdit* filterEdit()
+    QComboBox* filterBox() { return window().findChild<QComboBox*>(QStringLiteral("ComboBoxMapPlayers")); }
+    QLineEdit* filterEdit() { return filterBox()->lineEdit(); }
+    // Keys go where the window system sends them: to the focus widget of the active window, which for an
+    // editable combo box is the box itself, not its inner edit.
+    QWidget* keyTarget()
     {
-        return window().findChild<QComboBox*>(QStringLiteral("ComboBoxMapPlayers"))->lineEdit();
+        window().activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&window()));
+        filterBox()->setFocus();
+        EXPECT_EQ(QApplication::focusWidget(), filterBox());
+        return QApplication::focusWidget();
     }
     QAbstractButton* button(const char* name)
     {
@@ -38,8 +46,9 @@ protected:
     }
     void type(const QString& keys)
     {
+        QWidget* target = keyTarget();
         for (QChar key : keys)
-            QTest::keyClick(filterEdit(), key.toLatin1());
+            QTest::keyClick(target, key.toLatin1());
     }
 
 private:
@@ -118,7 +127,7 @@ TEST_F(MainWindowTest, TextThatBeginsNoItemScansAtEveryKeystroke)
     EXPECT_EQ(filterEdit()->text(), QStringLiteral("All Mapsx"));
     filterEdit()->selectAll();
     type(QStringLiteral("zz"));
-    QTest::keyClick(filterEdit(), Qt::Key_Backspace);
+    QTest::keyClick(keyTarget(), Qt::Key_Backspace);
     EXPECT_EQ(filterEdit()->text(), QStringLiteral("z"));
     EXPECT_EQ(fileSystem.scans, 4);
     EXPECT_EQ(window().mapCount(), 3);
@@ -127,9 +136,11 @@ TEST_F(MainWindowTest, TextThatBeginsNoItemScansAtEveryKeystroke)
 TEST_F(MainWindowTest, ChoosingAnItemFromTheListScansOnce)
 {
     window().show();
-    auto* box = window().findChild<QComboBox*>(QStringLiteral("ComboBoxMapPlayers"));
-    box->setCurrentIndex(1);
-    emit box->activated(1);
+    QTest::keyClick(keyTarget(), Qt::Key_Down, Qt::AltModifier); // opens the list
+    ASSERT_TRUE(QTest::qWaitFor([this] { return filterBox()->view()->isVisible(); }));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(filterEdit()->text(), QStringLiteral("2 Player maps"));
     EXPECT_EQ(fileSystem.scans, 1);
     EXPECT_EQ(window().mapCount(), 1);
     EXPECT_EQ(window().mapAt(0), game / "maps/(2)Valley.scm");
@@ -147,6 +158,7 @@ TEST_F(MainWindowTest, LaunchReadsTheSettingsKeyAfresh)
 TEST_F(MainWindowTest, SelectMapPicksFromTheListAndReportsIt)
 {
     random.script = {2};
+    store.keys[programKey()] = {{"starcraftexe", {"/g/StarCraft.exe"}}, {"windowname", {"Brood War"}}};
     window().show();
     button("ScanMaps")->click();
     button("SpeedButtonSelectMap")->click();

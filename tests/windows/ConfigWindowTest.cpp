@@ -5,6 +5,9 @@
 #include <QRadioButton>
 #include <QTest>
 
+#include <filesystem>
+#include <fstream>
+
 namespace zelvane::testing {
 namespace {
 
@@ -129,36 +132,50 @@ TEST_F(ConfigWindowTest, ADoubleClickNotASingleOnePutsTheDefaultTitle)
 
 TEST_F(ConfigWindowTest, TheProgramEditFollowsEachSelectionEvenWhenTheDialogIsCancelled)
 {
+    std::ofstream(game / "one.exe") << "exe";
+    std::ofstream(game / "two.exe") << "exe";
     mainform().Config1Click();
-    whileDialogOpen(config(), "OpenDialog1", [](QFileDialog& dialog) {
-        emit dialog.currentChanged(QStringLiteral("/games/one.exe"));
-        emit dialog.currentChanged(QStringLiteral("/games/two.exe"));
+    whileDialogOpen(config(), "OpenDialog1", [&](QFileDialog& dialog) {
+        DialogHands hands(dialog);
+        hands.typePath(QString::fromStdString(game.path())); // enters the game folder: no selection yet
+        hands.click(QStringLiteral("one.exe"));
+        hands.click(QStringLiteral("two.exe"));
+        hands.typePath(QString::fromStdString(game / "maps")); // entering a folder selects nothing
     });
     QTest::mouseClick(child<QPushButton>(config(), "Button1"), Qt::LeftButton);
 
-    EXPECT_EQ(editText("EditStacraftFile"), QStringLiteral("/games/two.exe"));
+    std::string two = game / "two.exe";
+    EXPECT_EQ(editText("EditStacraftFile"), QString::fromStdString(two));
     EXPECT_FALSE(store.keys.count(programKey())) << "nothing is saved before the window closes";
     closeByButton();
-    EXPECT_EQ(stored(programKey(), "starcraftexe"), "/games/two.exe");
+    EXPECT_EQ(stored(programKey(), "starcraftexe"), two);
 }
 
 TEST_F(ConfigWindowTest, EachSelectionInTheFolderDialogRecordsTheGameFolderAtOnce)
 {
     std::string newGame = game / "other";
+    std::filesystem::create_directories(newGame + "/maps");
+    std::ofstream(newGame + "/StarCraft.exe") << "exe";
     mainform().Config1Click();
     std::vector<std::string> recorded;
     whileDialogOpen(config(), "OpenDialog2", [&](QFileDialog& dialog) {
-        emit dialog.currentChanged(QString::fromStdString(newGame + "/StarCraft.exe"));
+        DialogHands hands(dialog);
+        hands.typePath(QString::fromStdString(newGame));
         recorded.push_back(stored(gameKey(), "installpath"));
-        emit dialog.currentChanged(QString::fromStdString(newGame + "/maps")); // a folder gives its parent
+        hands.click(QStringLiteral("StarCraft.exe"));
+        recorded.push_back(stored(gameKey(), "installpath"));
+        hands.click(QStringLiteral("maps")); // a folder gives its parent
+        recorded.push_back(stored(gameKey(), "installpath"));
+        hands.doubleClick(QStringLiteral("maps")); // selects the folder as it enters it, then nothing
         recorded.push_back(stored(gameKey(), "installpath"));
     });
     QTest::mouseClick(child<QPushButton>(config(), "Button2"), Qt::LeftButton);
 
-    EXPECT_EQ(recorded, (std::vector<std::string>{newGame, newGame}));
+    EXPECT_EQ(recorded, (std::vector<std::string>{game.path(), newGame, newGame, newGame}))
+        << "entering a folder changes nothing";
     EXPECT_EQ(mainform().scRegistry().ScDir, newGame);
     EXPECT_EQ(editText("EditScDir"), QString::fromStdString(newGame));
-    EXPECT_TRUE(dialogs.shown.empty());
+    EXPECT_TRUE(dialogs.shown.empty()) << "nothing is asked";
 }
 
 TEST_F(ConfigWindowTest, TabVisitsTheEditsTheirButtonsTheCheckedRadioAndTheTitle)

@@ -6,8 +6,12 @@
 #include "ui/Search.h"
 #include "ui/main.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QLineEdit>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -79,6 +83,69 @@ protected:
             dialog->reject();
         });
     }
+
+    // A user's hands on an open file dialog: its file name edit, its list of the current folder and its
+    // keys, never its signals.
+    class DialogHands {
+    public:
+        explicit DialogHands(QFileDialog& dialog) : m_dialog(dialog) {}
+
+        // Types `path` into the file name edit and presses Enter: a folder's path enters that folder.
+        void typePath(const QString& path)
+        {
+            auto* edit = m_dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            ASSERT_NE(edit, nullptr);
+            m_dialog.activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&m_dialog));
+            edit->setFocus();
+            edit->clear();
+            QTest::keyClicks(QApplication::focusWidget(), path);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        }
+        void click(const QString& name) { mouseOn(name, false); }
+        void doubleClick(const QString& name) { mouseOn(name, true); }
+
+    private:
+        QAbstractItemView* view() const
+        {
+            for (auto* view : m_dialog.findChildren<QAbstractItemView*>()) {
+                if (view->isVisible() && qobject_cast<QFileSystemModel*>(view->model()))
+                    return view;
+            }
+            return nullptr;
+        }
+        // The entry `name` of the folder shown, once the dialog's model has read it; invalid when it never
+        // is.
+        QModelIndex entry(const QString& name) const
+        {
+            QModelIndex found;
+            const bool read = QTest::qWaitFor([&] {
+                QAbstractItemView* shown = view();
+                if (!shown)
+                    return false;
+                auto* model = static_cast<QFileSystemModel*>(shown->model());
+                QModelIndex index = model->index(m_dialog.directory().filePath(name));
+                if (index.isValid() && index.parent() == shown->rootIndex())
+                    found = index;
+                return found.isValid();
+            });
+            return read ? found : QModelIndex();
+        }
+        void mouseOn(const QString& name, bool twice)
+        {
+            QModelIndex index = entry(name);
+            ASSERT_TRUE(index.isValid()) << name.toStdString() << " is not shown";
+            QAbstractItemView* shown = view();
+            shown->scrollTo(index);
+            QPoint where = shown->visualRect(index).center();
+            if (twice)
+                QTest::mouseDClick(shown->viewport(), Qt::LeftButton, {}, where);
+            else
+                QTest::mouseClick(shown->viewport(), Qt::LeftButton, {}, where);
+        }
+
+        QFileDialog& m_dialog;
+    };
 
 private:
     std::unique_ptr<Tmainform> m_mainform;

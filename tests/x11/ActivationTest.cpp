@@ -8,7 +8,10 @@
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 
+#include <unistd.h>
+
 #include <chrono>
+#include <cstring>
 #include <thread>
 
 namespace zelvane::testing {
@@ -59,6 +62,23 @@ bool waitUntilManaged(Display* display, Window window)
     return false;
 }
 
+// A mapped top-level window of this very process, as a toolkit marks it.
+Window ownWindow(Display* display, const char* title)
+{
+    Window window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 50, 50, 0, 0, 0);
+    XStoreName(display, window, title);
+    unsigned long pid = static_cast<unsigned long>(getpid());
+    XChangeProperty(display, window, XInternAtom(display, "_NET_WM_PID", False), XA_CARDINAL, 32,
+                    PropModeReplace, reinterpret_cast<unsigned char*>(&pid), 1);
+    char host[256] = {};
+    gethostname(host, sizeof host - 1);
+    XChangeProperty(display, window, XA_WM_CLIENT_MACHINE, XA_STRING, 8, PropModeReplace,
+                    reinterpret_cast<unsigned char*>(host), static_cast<int>(std::strlen(host)));
+    XMapRaised(display, window);
+    XSync(display, False);
+    return window;
+}
+
 struct Step {
     const char* title;
     Window expected;
@@ -94,6 +114,18 @@ TEST_F(ActivationWithoutWindowManager, ExactTitleFirstThenTopmostPrefix)
                            });
     EXPECT_EQ(X11WindowActivator().ActivateWindow("Brood WÄr"), Activation::NotFound);
     EXPECT_EQ(X11WindowActivator().ActivateWindow("StarCraft"), Activation::NotFound);
+}
+
+TEST_F(ActivationWithoutWindowManager, NeverChoosesAWindowOfThisProcess)
+{
+    Window own = ownWindow(display(), "Brood War");
+    EXPECT_EQ(X11WindowActivator().ActivateWindow("Brood War"), Activation::NotFound);
+    {
+        WitnessWindow game(server(), "Brood War - game");
+        expectSteps(display(), {{"Brood War", game.window()}}); // past the exact title, which is our own
+    }
+    XDestroyWindow(display(), own);
+    XSync(display(), False);
 }
 
 TEST_F(ActivationWithoutWindowManager, MapsAnUnmappedWindowBeforeFocusingIt)

@@ -1,0 +1,209 @@
+#include "Desktop.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
+namespace zelvane::testing {
+namespace {
+
+// Controls of the main window and the settings window, placed as their layouts place them.
+constexpr Place kPlayerFilter{12, 48, 125, 21}; // the text part, left of the drop-down arrow
+constexpr Place kScanForMaps{11, 307, 97, 26};
+constexpr Place kSelectMap{108, 307, 97, 26};
+constexpr Place kProgramButton{336, 32, 49, 25};
+constexpr Place kFolderButton{336, 112, 49, 25};
+constexpr Place kWindowNameEdit{16, 267, 305, 21};
+constexpr Place kConfigClose{289, 306, 103, 26};
+
+std::ptrdiff_t stackPosition(const std::vector<Window>& stacking, Window window)
+{
+    auto at = std::find(stacking.begin(), stacking.end(), window);
+    return at == stacking.end() ? -1 : at - stacking.begin();
+}
+
+class Journey : public Desktop {
+protected:
+    Shown openSettings(const Shown& main)
+    {
+        chooseMenu(main, "Settings");
+        Shown config{waitForWindow("Configuration"), kConfigClientHeight};
+        EXPECT_TRUE(config && waitUntilActive(config.id)) << "the settings window did not open";
+        return config;
+    }
+    // Opens a file dialog of the settings window, goes to the game folder, selects the game's program in
+    // the folder's list, goes up to the parent folder with Backspace, and cancels.
+    void browseAndCancel(const Shown& config, Place button)
+    {
+        click(config, button);
+        Window dialog = waitForWindow("Open");
+        ASSERT_TRUE(dialog && waitUntilActive(dialog)) << "the file dialog did not open";
+        enterPath(gameFolder());
+        pressKeys("shift+Tab"); // from the file name to the list
+        pressKeys("End");       // the program, listed after the folder "maps"
+        pressKeys("BackSpace");
+        EXPECT_TRUE(cancel(dialog)) << "the file dialog did not close";
+        EXPECT_TRUE(waitUntilActive(config.id))
+            << "something else took the input: " << titleOf(activeWindow());
+    }
+    // Select Map, answering the copy question No.
+    void selectMap(const Shown& main)
+    {
+        click(main, kSelectMap);
+        Window question = waitForWindow("Confirm");
+        ASSERT_TRUE(question && waitUntilActive(question)) << "the copy question did not come";
+        EXPECT_TRUE(cancel(question));
+    }
+    void closeSettings(const Shown& config)
+    {
+        click(config, kConfigClose);
+        EXPECT_TRUE(waitUntilGone(config.id)) << "the settings window did not close";
+    }
+    // Waits for the box titled `title`: it must lie above `window` and have the input.
+    Window waitForBoxAbove(const std::string& title, Window window)
+    {
+        Window box = waitForWindow(title);
+        EXPECT_TRUE(box) << "no box \"" << title << "\"";
+        if (!box)
+            return box;
+        EXPECT_TRUE(waitUntilActive(box)) << title << " does not have the input";
+        std::vector<Window> stack = stacking();
+        EXPECT_GT(stackPosition(stack, box), stackPosition(stack, window)) << title << " lies beneath";
+        return box;
+    }
+    std::string reportFile() const { return home() / "report.txt"; }
+};
+
+TEST_F(Journey, TypingAPlayerCountCompletesItAndFiltersTheList)
+{
+    installGame({"(2)Valley.scm", "(4)Lost Temple.scx", "Plain.scm"});
+    writeProgramSettings(
+        {{"StarcraftExe", "/games/StarCraft.exe"}, {"Extensions", "All"}, {"Windowname", "Brood War"}});
+    ASSERT_TRUE(startReceiver("Brood War", reportFile()));
+    Shown main = startProgram();
+    ASSERT_TRUE(main);
+
+    click(main, kPlayerFilter);
+    pressKeys("ctrl+a");
+    typeText("4");
+    selectMap(main);
+
+    // The report names the only four-player map and the completed filter.
+    std::vector<std::string> lines = waitForLines(reportFile(), 1);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_TRUE(
+        lines[0].starts_with(R"(Map Choosed "(4)Lost Temple.scx" Map kind " 4 Player maps" Server time )"))
+        << lines[0];
+}
+
+TEST_F(Journey, BrowsingFoldersInTheSettingsDialogsAndCancellingChangesNothing)
+{
+    installGame({"(2)Valley.scm"});
+    const std::string program = gameFolder() + "/StarCraft.exe";
+    std::ofstream(program) << "exe";
+    writeProgramSettings(
+        {{"StarcraftExe", program}, {"Extensions", "Broodwar"}, {"Windowname", "Brood War"}});
+    Shown main = startProgram();
+    ASSERT_TRUE(main);
+    Shown config = openSettings(main);
+    ASSERT_TRUE(config);
+
+    browseAndCancel(config, kFolderButton);
+    EXPECT_EQ(gameValue("Installpath"), gameFolder());
+    browseAndCancel(config, kProgramButton);
+    closeSettings(config);
+
+    EXPECT_EQ(gameValue("Installpath"), gameFolder());
+    EXPECT_EQ(programValue("StarcraftExe"), program);
+    EXPECT_EQ(programValue("Extensions"), "Broodwar");
+}
+
+TEST_F(Journey, AFirstRunsSelectMapTypesNothingAnywhereUntilAWindowIsNamed)
+{
+    installGame({"(2)Valley.scm"}); // and no settings of the program yet
+    ASSERT_TRUE(startReceiver("Brood War", reportFile()));
+    Shown main = startProgram();
+    ASSERT_TRUE(main);
+    click(main, kScanForMaps);
+    click(main, kPlayerFilter); // the filter has the focus, as after choosing a player count
+    selectMap(main);
+
+    Shown config = openSettings(main);
+    ASSERT_TRUE(config);
+    click(config, kWindowNameEdit, 2); // puts the default title
+    closeSettings(config);
+    EXPECT_EQ(programValue("Windowname"), "Brood War");
+    selectMap(main);
+
+    // Only the second pick was reported; the first was remembered, and the filter was left alone.
+    std::vector<std::string> lines = waitForLines(reportFile(), 1);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_TRUE(lines[0].starts_with(R"(Map Choosed "(2)Valley.scm" Map kind " All Maps" Server time )"))
+        << lines[0];
+    EXPECT_NE(lines[0].find(R"(Prior map selected "(2)Valley.scm"  Zelvane 3.0 agent by quarvis )"),
+              std::string::npos)
+        << lines[0];
+}
+
+TEST_F(Journey, TheReportNeverGoesIntoTheProgramsOwnWindowWhateverItsName)
+{
+    installGame({"(2)Valley.scm"});
+    writeProgramSettings(
+        {{"StarcraftExe", "/games/StarCraft.exe"}, {"Extensions", "All"}, {"Windowname", "Zelvane"}});
+    ASSERT_TRUE(startReceiver("Zelvane chat", reportFile()));
+    Shown main = startProgram(); // on top, its title beginning with the name
+    ASSERT_TRUE(main);
+    click(main, kScanForMaps);
+    click(main, kPlayerFilter);
+    selectMap(main);
+
+    std::vector<std::string> lines = waitForLines(reportFile(), 1);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_TRUE(lines[0].starts_with(R"(Map Choosed "(2)Valley.scm" Map kind " All Maps" Server time )"))
+        << lines[0];
+}
+
+TEST_F(Journey, ASaveFailureIsShownAboveTheSettingsWindowAndAnsweredWithEnter)
+{
+    installGame({"(2)Valley.scm"});
+    Shown main = startProgram();
+    ASSERT_TRUE(main);
+    Shown config = openSettings(main);
+    ASSERT_TRUE(config);
+
+    // The settings file's lock cannot be taken, so the save fails.
+    std::filesystem::create_directories(settingsFolder() + "/user.reg.lock");
+
+    click(config, kConfigClose);
+    Window box = waitForBoxAbove("zelvane", config.id);
+    ASSERT_TRUE(box);
+    pressKeys("Return");
+    EXPECT_TRUE(waitUntilGone(box));
+    EXPECT_TRUE(isViewable(config.id)) << "the settings window stays open";
+
+    std::filesystem::remove(settingsFolder() + "/user.reg.lock");
+    ASSERT_TRUE(minimise(config.id));
+    chooseMenu(main, "Settings");
+    EXPECT_TRUE(waitUntilViewable(config.id)) << "choosing Settings brings a minimised window back";
+    closeSettings(config);
+    EXPECT_EQ(programValue("Extensions"), "All");
+}
+
+TEST_F(Journey, TheCopyQuestionIsShownAboveTheOpenSettingsWindow)
+{
+    installGame({"(2)Valley.scm"});
+    Shown main = startProgram();
+    ASSERT_TRUE(main);
+    Shown config = openSettings(main);
+    ASSERT_TRUE(config);
+    moveWindow(config.id, 380, 0); // out of the way of the main window's buttons
+
+    click(main, kScanForMaps);
+    click(main, kSelectMap);
+    Window question = waitForBoxAbove("Confirm", config.id);
+    ASSERT_TRUE(question);
+    EXPECT_TRUE(cancel(question));
+}
+
+} // namespace
+} // namespace zelvane::testing
