@@ -1,6 +1,8 @@
 // Loading and saving the settings store must grow in proportion to the size of its files: Wine's own
 // registry files, which the store's format shares, hold millions of keys on a busy prefix.
 #include "core/ScRegistry.h"
+#include "fakes/FakeDialogs.h"
+#include "fakes/FakeMainView.h"
 #include "fakes/TempDir.h"
 #include "platform/linux/RegHive.h"
 #include "platform/linux/WineRegistry.h"
@@ -58,21 +60,43 @@ void BM_FormatHive(benchmark::State& state)
 }
 BENCHMARK(BM_FormatHive)->Arg(48'000)->Arg(2'000'000)->Unit(benchmark::kMillisecond);
 
-// The program's own path through the store: load the three settings, then save them, from a user.reg that
-// holds the generated keys beside the program's key.
-void BM_LoadAndSaveSettings(benchmark::State& state)
-{
-    testing::TempDir dir;
-    std::string text = generatedHive(static_cast<int>(state.range(0)));
-    std::ofstream(dir / "user.reg", std::ios::binary) << text;
-    WineRegistryStore store(dir.path());
-    for (auto _ : state) {
-        auto key = store.openKey(StoreRoot::CurrentUser, kProgramKey, true);
-        key->writeString("StarcraftExe", "/games/sc/StarCraft.exe");
-        benchmark::DoNotOptimize(key->readString("StarcraftExe"));
+// The program's own path through the store, from a user.reg that holds the program's settings among the
+// generated keys: start-up loads them, closing the settings window saves them.
+struct LargeStore {
+    explicit LargeStore(int keys)
+    {
+        std::string text = generatedHive(keys) + "\n[Software\\\\StarcraftZelvane\\\\Ver3.0 BETA] 1\n"
+                                                 "\"StarcraftExe\"=\"/games/sc/StarCraft.exe\"\n";
+        std::ofstream(dir / "user.reg", std::ios::binary) << text;
+        size = text.size();
     }
-    setKeyCount(state, text);
+
+    testing::TempDir dir;
+    testing::FakeDialogs dialogs;
+    testing::FakeMainView view;
+    WineRegistryStore store{dir.path()};
+    FScRegistry registry{store, dialogs, view};
+    std::size_t size = 0;
+};
+
+void BM_LoadSettings(benchmark::State& state)
+{
+    LargeStore large(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        large.registry.LoadSettings();
+        benchmark::DoNotOptimize(large.registry.StarcraftExe.size());
+    }
+    state.counters["MB"] = static_cast<double>(large.size) / 1e6;
 }
-BENCHMARK(BM_LoadAndSaveSettings)->Arg(48'000)->Arg(2'000'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadSettings)->Arg(48'000)->Arg(2'000'000)->Unit(benchmark::kMillisecond);
+
+void BM_SaveSettings(benchmark::State& state)
+{
+    LargeStore large(static_cast<int>(state.range(0)));
+    for (auto _ : state)
+        large.registry.SaveSettings("/games/sc/StarCraft.exe", "Broodwar", "Brood war");
+    state.counters["MB"] = static_cast<double>(large.size) / 1e6;
+}
+BENCHMARK(BM_SaveSettings)->Arg(48'000)->Arg(2'000'000)->Unit(benchmark::kMillisecond);
 
 } // namespace
