@@ -3,6 +3,7 @@
 #include "core/ScRegistry.h"
 #include "fakes/FakeDialogs.h"
 #include "fakes/FakeMainView.h"
+#include "fakes/HangGuard.h"
 #include "fakes/TempDir.h"
 #include "platform/linux/RegHive.h"
 #include "platform/linux/RegText.h"
@@ -63,20 +64,6 @@ std::vector<std::string> strayFilesIn(const std::string& folder)
     return stray;
 }
 
-// Runs `scenario` in a child process that the alarm ends if it hangs; its exit status, or 128 plus the
-// signal that ended it.
-int inChild(const std::function<int()>& scenario)
-{
-    pid_t pid = ::fork();
-    if (pid == 0) {
-        ::alarm(60);
-        ::_exit(scenario());
-    }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
-
 class SettingsFaultTest : public ::testing::Test {
 protected:
     std::string folder() const { return m_dir / "zelvane"; }
@@ -108,7 +95,7 @@ TEST_F(SettingsFaultTest, SpecialFilesInPlaceOfTheStoreReadAsUnreadable)
     ASSERT_EQ(::mkfifo(userFile().c_str(), 0600), 0);
     ASSERT_EQ(::mkfifo((folder() + "/system.reg").c_str(), 0600), 0);
     // A hang shows as the alarm ending the child.
-    EXPECT_EQ(inChild([&] {
+    EXPECT_EQ(runGuarded([&] {
                   m_registry.LoadSettings();
                   std::string installPath = m_registry.GetInstallPath(); // asks; the fake answers No
                   bool failed = saveFailure("new") == "Failed to set data for 'StarcraftExe'";
@@ -197,7 +184,7 @@ TEST_F(SettingsFaultTest, AFullDiskFailsTheSaveAndKeepsTheOldFile)
     key->writeString("Padding", std::string(20000, 'x'));
     std::string before = readBytes(userFile());
 
-    EXPECT_EQ(inChild([&] {
+    EXPECT_EQ(runGuarded([&] {
                   std::signal(SIGXFSZ, SIG_IGN);
                   rlimit limit{8192, 8192};
                   ::setrlimit(RLIMIT_FSIZE, &limit);
