@@ -107,6 +107,16 @@ public:
         return std::nullopt;
     }
 
+    // Makes room for `count` entries at once.
+    void reserve(std::size_t count)
+    {
+        std::size_t size = 64;
+        while (size < 2 * count)
+            size *= 2;
+        if (size > m_slots.size())
+            rehash(size);
+    }
+
     void add(std::size_t hash, std::size_t entry)
     {
         if (2 * (m_used + 1) > m_slots.size())
@@ -139,10 +149,11 @@ private:
         m_slots[i] = slot;
     }
 
-    void grow()
+    void grow() { rehash(std::max<std::size_t>(64, 2 * m_slots.size())); }
+
+    void rehash(std::size_t size)
     {
-        std::vector<Slot> old =
-            std::exchange(m_slots, std::vector<Slot>(std::max<std::size_t>(64, 2 * m_slots.size())));
+        std::vector<Slot> old = std::exchange(m_slots, std::vector<Slot>(size));
         for (const Slot& slot : old)
             if (slot.entry > 0)
                 place(slot);
@@ -283,6 +294,7 @@ std::optional<Hive> Parser::run(std::string_view text)
     for (std::size_t at = text.find("\n["); at != std::string_view::npos; at = text.find("\n[", at + 2))
         ++sections;
     m_hive.keys.reserve(sections);
+    m_keyIndex.reserve(sections);
     std::string_view line;
     if (!m_lines.next(line) || (line.ends_with('\r') ? line.substr(0, line.size() - 1) : line) != kHeader)
         return std::nullopt;
