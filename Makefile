@@ -35,7 +35,6 @@ check-sanitize: deps
 		-DZELVANE_BUILD_BENCH=OFF $(CMAKE_FLAGS) >/dev/null
 	@cmake --build $(SANITIZE_DIR)
 	cd $(SANITIZE_DIR) && ASAN_OPTIONS=detect_leaks=1:check_initialization_order=1:strict_string_checks=1 \
-		LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitize/lsan.supp:print_suppressions=0 \
 		UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest --output-on-failure -LE 'e2e|wine' $(CTEST_ARGS)
 
 # Each fuzz target for FUZZ_SECONDS, built with clang's libFuzzer in a build folder of its own.
