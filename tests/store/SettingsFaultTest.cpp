@@ -114,12 +114,14 @@ void waitUntilSettled(const std::string& file)
 {
     struct stat info {};
     timespec now{};
+    auto changedBeforeNow = [&] {
+        const timespec& changed = info.st_ctim; // never earlier than the last modification
+        return changed.tv_sec < now.tv_sec || (changed.tv_sec == now.tv_sec && changed.tv_nsec < now.tv_nsec);
+    };
     do {
         ASSERT_EQ(::stat(file.c_str(), &info), 0);
         ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
-    } while (now.tv_sec < info.st_ctim.tv_sec + 1 &&
-             (now.tv_sec < info.st_ctim.tv_sec ||
-              (now.tv_sec == info.st_ctim.tv_sec && now.tv_nsec <= info.st_ctim.tv_nsec)));
+    } while (!changedBeforeNow());
 }
 
 TEST_F(SettingsFaultTest, ASaveReadsTheFileOnceAndReplacesItOnce)
