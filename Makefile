@@ -7,7 +7,7 @@ ifeq ($(CI),true)
 CMAKE_FLAGS += -DZELVANE_WERROR=ON
 endif
 
-.PHONY: all deps configure build run test bench format clean install uninstall package
+.PHONY: all deps configure build run test check-sanitize fuzz bench format clean install uninstall package
 
 all: build
 
@@ -25,6 +25,29 @@ run: build
 
 test: build
 	cd $(BUILD_DIR) && ctest --output-on-failure $(CTEST_ARGS)
+
+# The whole suite under AddressSanitizer (leak checking on) and UndefinedBehaviorSanitizer, in a build folder
+# of its own. The e2e and wine tests are left out: they drive third-party programs (Wine, the game window's
+# stand-ins), which the sanitizers do not instrument, through the same code the other tests already cover,
+# and they would double CI's longest steps. Warnings are left to the main build: GCC's change under the
+# instrumentation, false positives included.
+SANITIZE_DIR ?= build-sanitize
+check-sanitize: deps
+	@cmake -S . -B $(SANITIZE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZELVANE_SANITIZE=ON \
+		-DZELVANE_BUILD_BENCH=OFF $(CMAKE_FLAGS) -DZELVANE_WERROR=OFF >/dev/null
+	@cmake --build $(SANITIZE_DIR)
+	cd $(SANITIZE_DIR) && ASAN_OPTIONS=detect_leaks=1:check_initialization_order=1:strict_string_checks=1 \
+		UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest --output-on-failure -LE 'e2e|wine' $(CTEST_ARGS)
+
+# Each fuzz target for FUZZ_SECONDS, built with clang's libFuzzer in a build folder of its own.
+FUZZ_DIR ?= build-fuzz
+FUZZ_SECONDS ?= 60
+FUZZ_TARGETS := fuzz_registry fuzz_sendkeys fuzz_mask fuzz_paths
+fuzz: deps
+	@CC=clang CXX=clang++ cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZELVANE_FUZZ=ON \
+		-DZELVANE_BUILD_BENCH=OFF $(CMAKE_FLAGS) >/dev/null
+	@cmake --build $(FUZZ_DIR) --target $(FUZZ_TARGETS)
+	@tests/fuzz/run $(FUZZ_DIR) $(FUZZ_SECONDS) $(FUZZ_TARGETS)
 
 bench: build
 	$(BUILD_DIR)/bench/zelvane_bench

@@ -4,7 +4,8 @@
 #include "core/Paths.h"
 #include "core/Report.h"
 
-#include <algorithm>
+#include <memory>
+#include <vector>
 
 namespace zelvane {
 namespace {
@@ -37,35 +38,33 @@ std::string FCommonProcedures::BuildMapMask() const
 
 int FCommonProcedures::ScanMapFolder(const std::string& folder, const std::string& mask, bool recurse)
 {
-    std::vector<FolderId> path;
-    return scanFolder(folder, mask, recurse, path);
+    std::unique_ptr<Folder> root = m_services.fileSystem.openFolder(folder);
+    if (!root)
+        return 0;
+    std::set<FolderId> entered{root->id()};
+    return scanFolder(*root, folder, mask, recurse, entered);
 }
 
-int FCommonProcedures::scanFolder(const std::string& folder, const std::string& mask, bool recurse,
-                                  std::vector<FolderId>& path)
+int FCommonProcedures::scanFolder(Folder& folder, const std::string& path, const std::string& mask,
+                                  bool recurse, std::set<FolderId>& entered)
 {
-    // A folder reached again through a link to one of its parents would never end: skip it.
-    FolderId id{};
-    bool onPath = recurse && m_services.fileSystem.folderIdentity(folder, id);
-    if (onPath) {
-        if (std::find(path.begin(), path.end(), id) != path.end())
-            return 0;
-        path.push_back(id);
-    }
     int count = 0;
     std::vector<std::string> subfolders;
-    m_services.fileSystem.listFolder(folder, [&](const DirEntry& entry) {
+    folder.list([&](const DirEntry& entry) {
         if (!entry.isFolder && matchesMask(entry.name, mask)) {
-            m_maps.appendMap(folder + entry.name);
+            m_maps.appendMap(path + entry.name);
             ++count;
         } else if (entry.isFolder && recurse && !isHidden(entry.name)) {
             subfolders.push_back(entry.name);
         }
     });
-    for (const auto& name : subfolders)
-        count += scanFolder(folder + name + "/", mask, true, path);
-    if (onPath)
-        path.pop_back();
+    // Each real folder is entered once: one reached again through a link, a parent's included, would
+    // only repeat its maps, or never end.
+    for (const auto& name : subfolders) {
+        std::unique_ptr<Folder> subfolder = folder.openSubfolder(name);
+        if (subfolder && entered.insert(subfolder->id()).second)
+            count += scanFolder(*subfolder, path + name + "/", mask, true, entered);
+    }
     return count;
 }
 

@@ -9,9 +9,8 @@
 #include "platform/Shell.h"
 #include "platform/WindowActivation.h"
 
+#include <set>
 #include <string>
-#include <utility>
-#include <vector>
 
 namespace zelvane {
 
@@ -55,9 +54,8 @@ public:
     void SearchAndOfferCopy(const std::string& keyword);
 
 private:
-    using FolderId = std::pair<unsigned long long, unsigned long long>;
-    int scanFolder(const std::string& folder, const std::string& mask, bool recurse,
-                   std::vector<FolderId>& path);
+    int scanFolder(Folder& folder, const std::string& path, const std::string& mask, bool recurse,
+                   std::set<FolderId>& entered);
     void offerCopy(const std::string& path);
     void reportPick(const std::string& mapName);
 

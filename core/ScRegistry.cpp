@@ -33,9 +33,8 @@ void FScRegistry::SaveSettings(const std::string& exe, const std::string& ext, c
     // A key that can be neither opened nor created fails on the first value it was to take.
     if (!key)
         throw StoreError(failedToSetDataMessage("StarcraftExe"));
-    key->writeString("StarcraftExe", exe);
-    key->writeString("Extensions", ext);
-    key->writeString("Windowname", window);
+    // One change, so that an interrupted save leaves the three all old or all new.
+    key->writeStrings({{"StarcraftExe", exe}, {"Extensions", ext}, {"Windowname", window}});
 }
 
 std::string FScRegistry::GetInstallPath()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace zelvane {
@@ -11,6 +12,27 @@ struct DirEntry {
     bool isFolder = false;
 };
 
+// A folder's identity: its device and inode, the same by every path that reaches it.
+using FolderId = std::pair<unsigned long long, unsigned long long>;
+
+// An open folder. Its subfolders are opened relative to it, so a walk goes to any depth whatever the
+// length of the paths. Closed when destroyed.
+class Folder {
+public:
+    Folder() = default;
+    virtual ~Folder() = default;
+    Folder(const Folder&) = delete;
+    Folder& operator=(const Folder&) = delete;
+
+    // The folder's identity, so that a walk can enter each folder once.
+    virtual FolderId id() const = 0;
+    // Calls `visit` for each entry except "." and ".." in listing order (folder links count as folders);
+    // false when the folder cannot be listed.
+    virtual bool list(const std::function<void(const DirEntry&)>& visit) = 0;
+    // The subfolder `name`, also through a link; nullptr when it cannot be opened.
+    virtual std::unique_ptr<Folder> openSubfolder(const std::string& name) = 0;
+};
+
 // The file operations the map catalogue needs. Paths are byte strings using "/".
 class FileSystem {
 public:
@@ -19,17 +41,14 @@ public:
     FileSystem(const FileSystem&) = delete;
     FileSystem& operator=(const FileSystem&) = delete;
 
-    // Calls `visit` for each entry of `folder` except "." and ".." in listing order (folder links count as
-    // folders); false when the folder cannot be listed.
-    virtual bool listFolder(const std::string& folder, const std::function<void(const DirEntry&)>& visit) = 0;
-    // An identity (device and inode) for a folder, so a walk can notice that it has come round again.
-    virtual bool folderIdentity(const std::string& folder,
-                                std::pair<unsigned long long, unsigned long long>& id) = 0;
+    // The folder `path`, also through a link; nullptr when it cannot be opened.
+    virtual std::unique_ptr<Folder> openFolder(const std::string& path) = 0;
     // True when `path` is an existing folder, also through a symbolic link.
     virtual bool folderExists(const std::string& path) = 0;
     // Creates the folder and every missing folder above it; true when it exists afterwards.
     virtual bool createFolders(const std::string& path) = 0;
-    // Copies `from` over `to` through a temporary file beside `to`; never leaves a partial `to`.
+    // Copies the regular file `from` over `to` through a temporary file beside `to`; never leaves a partial
+    // `to`. Anything but a regular file (a named pipe, a device) fails at once rather than blocking.
     virtual bool copyFile(const std::string& from, const std::string& to) = 0;
 };
 

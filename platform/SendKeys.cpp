@@ -12,6 +12,7 @@ namespace zelvane {
 namespace {
 
 constexpr std::string_view kCaption = "SendKeys";
+constexpr int kMaxRepeat = 1000;
 
 // Stands for a byte that is not part of valid UTF-8: it is a character, but no layout has a key for it.
 constexpr char32_t kNoKey = 0xFFFFFFFF;
@@ -290,6 +291,9 @@ private:
             return Key::characterKey(text[begin], false);
         std::size_t blank = std::min(text.find(U' ', begin + 1), end);
         int count = blank == end ? 1 : parseCount(bytes(blank + 1, end));
+        // A count past any sane use would type for minutes on end: the key is refused like an unknown one.
+        if (count > kMaxRepeat)
+            return {};
         std::u32string_view name = text.substr(begin, blank - begin);
         Key key = name.size() == 1 ? Key::characterKey(name[0], false) : keyForName(name);
         key.count = count;

@@ -3,6 +3,8 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace zelvane {
 
@@ -30,6 +32,9 @@ public:
     virtual std::string readString(const std::string& name) = 0;
     // Stores a text value. Throws StoreError("Failed to set data for '<name>'") when the store refuses.
     virtual void writeString(const std::string& name, const std::string& value) = 0;
+    // Stores several text values as one change: all of them or, when the store refuses, none; the failure
+    // names the first value that could not be written.
+    virtual void writeStrings(const std::vector<std::pair<std::string, std::string>>& values) = 0;
 };
 
 // Hierarchical keys of named values under two roots.

@@ -10,7 +10,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth openbox x11-xkb-utils xdotool xterm
   fonts-dejavu-core
-  desktop-file-utils appstream dpkg-dev xdotool x11-utils imagemagick
+  desktop-file-utils appstream dpkg-dev x11-utils imagemagick
+  clang libclang-rt-14-dev
 )
 
 missing=()

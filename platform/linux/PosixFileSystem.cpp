@@ -75,6 +75,55 @@ bool copyContents(int from, int to)
     }
 }
 
+// A folder open on a descriptor; its subfolders are opened relative to it.
+class PosixFolder final : public Folder {
+public:
+    static std::unique_ptr<Folder> open(int parentFd, const char* name)
+    {
+        Fd fd(::openat(parentFd, name, O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK));
+        struct stat info {};
+        if (fd.get() < 0 || ::fstat(fd.get(), &info) != 0)
+            return nullptr;
+        DIR* dir = ::fdopendir(fd.get());
+        if (!dir)
+            return nullptr;
+        fd.release();
+        return std::unique_ptr<Folder>(new PosixFolder(dir, info));
+    }
+    ~PosixFolder() override { ::closedir(m_dir); }
+
+    FolderId id() const override { return m_id; }
+
+    bool list(const std::function<void(const DirEntry&)>& visit) override
+    {
+        ::rewinddir(m_dir);
+        DirEntry item;
+        while (const dirent* entry = ::readdir(m_dir)) {
+            if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0)
+                continue;
+            item.name = entry->d_name;
+            item.isFolder = isFolderEntry(::dirfd(m_dir), *entry);
+            visit(item);
+        }
+        return true;
+    }
+
+    std::unique_ptr<Folder> openSubfolder(const std::string& name) override
+    {
+        return open(::dirfd(m_dir), name.c_str());
+    }
+
+private:
+    PosixFolder(DIR* dir, const struct stat& info)
+        : m_dir(dir),
+          m_id(static_cast<unsigned long long>(info.st_dev), static_cast<unsigned long long>(info.st_ino))
+    {
+    }
+
+    DIR* m_dir;
+    FolderId m_id;
+};
+
 std::string parentOf(const std::string& path)
 {
     auto slash = path.find_last_not_of('/');
@@ -84,31 +133,9 @@ std::string parentOf(const std::string& path)
 
 } // namespace
 
-bool PosixFileSystem::listFolder(const std::string& folder, const std::function<void(const DirEntry&)>& visit)
+std::unique_ptr<Folder> PosixFileSystem::openFolder(const std::string& path)
 {
-    DIR* dir = ::opendir(folder.c_str());
-    if (!dir)
-        return false;
-    DirEntry item;
-    while (const dirent* entry = ::readdir(dir)) {
-        if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0)
-            continue;
-        item.name = entry->d_name;
-        item.isFolder = isFolderEntry(::dirfd(dir), *entry);
-        visit(item);
-    }
-    ::closedir(dir);
-    return true;
-}
-
-bool PosixFileSystem::folderIdentity(const std::string& folder,
-                                     std::pair<unsigned long long, unsigned long long>& id)
-{
-    struct stat info {};
-    if (::stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
-        return false;
-    id = {static_cast<unsigned long long>(info.st_dev), static_cast<unsigned long long>(info.st_ino)};
-    return true;
+    return PosixFolder::open(AT_FDCWD, path.c_str());
 }
 
 bool PosixFileSystem::folderExists(const std::string& path)
@@ -129,7 +156,8 @@ bool PosixFileSystem::createFolders(const std::string& path)
 
 bool PosixFileSystem::copyFile(const std::string& from, const std::string& to)
 {
-    Fd source(::open(from.c_str(), O_RDONLY | O_CLOEXEC));
+    // Without O_NONBLOCK a named pipe would wait for a writer that never comes.
+    Fd source(::open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
     struct stat info {};
     if (source.get() < 0 || ::fstat(source.get(), &info) != 0 || !S_ISREG(info.st_mode))
         return false;

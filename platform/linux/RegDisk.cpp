@@ -1,15 +1,22 @@
 #include "platform/linux/RegDisk.h"
 
 #include <cerrno>
+#include <ctime>
+#include <string_view>
+#include <vector>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <stdlib.h>
 #include <sys/file.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace zelvane::reg {
 namespace {
+
+// The coarsest time resolution of the file systems we expect (FAT's two seconds).
+constexpr time_t kCoarseSeconds = 2;
+constexpr int kMaxLinkHops = 40;
 
 bool isFolder(const std::string& path)
 {
@@ -25,7 +32,7 @@ bool ensureFolder(const std::string& path)
 
 bool readAll(int fd, std::string& content)
 {
-    char buffer[1 << 14];
+    char buffer[1 << 16];
     for (;;) {
         ssize_t got = ::read(fd, buffer, sizeof buffer);
         if (got < 0 && errno == EINTR)
@@ -58,6 +65,30 @@ std::string folderOf(const std::string& path)
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+std::string nameOf(const std::string& path)
+{
+    std::size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The file that `path` names once the links at its end are followed; the last link's target when that is
+// missing, so that a new file goes where the link points.
+std::string linkTarget(std::string path)
+{
+    for (int hop = 0; hop < kMaxLinkHops; ++hop) {
+        struct stat info {};
+        if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
+            return path;
+        std::vector<char> target(static_cast<std::size_t>(info.st_size) + 2);
+        ssize_t length = ::readlink(path.c_str(), target.data(), target.size());
+        if (length <= 0 || static_cast<std::size_t>(length) >= target.size())
+            return path;
+        std::string next(target.data(), static_cast<std::size_t>(length));
+        path = next.front() == '/' ? next : folderOf(path) + "/" + next;
+    }
+    return path;
+}
+
 // A rename is durable once the folder that holds the name is flushed too.
 void flushFolder(const std::string& folder)
 {
@@ -75,22 +106,96 @@ bool fillTemporary(int fd, const std::string& path, const std::string& content)
     return ::fchmod(fd, mode) == 0 && writeWhole(fd, content) && ::fsync(fd) == 0;
 }
 
+bool sameTime(const timespec& a, const timespec& b)
+{
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+bool sameState(const struct stat& a, const struct stat& b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
+           sameTime(a.st_mtim, b.st_mtim) && sameTime(a.st_ctim, b.st_ctim);
+}
+
+bool earlier(const timespec& a, const timespec& b)
+{
+    return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec < b.tv_nsec);
+}
+
+// True when the file's last change lies before `now` by more than its file system's time resolution: whole
+// seconds where its times carry no fraction, else a clock tick.
+bool changedBefore(const struct stat& info, const timespec& now)
+{
+    const timespec& changed = earlier(info.st_mtim, info.st_ctim) ? info.st_ctim : info.st_mtim;
+    if (info.st_mtim.tv_nsec == 0 && info.st_ctim.tv_nsec == 0)
+        return changed.tv_sec + kCoarseSeconds < now.tv_sec;
+    return earlier(changed, now);
+}
+
+// mkstemp's names: the file's name, a dot and six letters or digits.
+bool isTemporaryOf(std::string_view entry, std::string_view name)
+{
+    if (entry.size() != name.size() + 7 || !entry.starts_with(name) || entry[name.size()] != '.')
+        return false;
+    for (char c : entry.substr(name.size() + 1))
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')))
+            return false;
+    return true;
+}
+
 } // namespace
 
-ReadResult readWholeFile(const std::string& path, std::string& content)
+FileVersion FileVersion::missing()
 {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return errno == ENOENT ? ReadResult::Missing : ReadResult::Failed;
+    FileVersion version;
+    version.m_kind = Kind::Missing;
+    return version;
+}
+
+FileVersion::FileVersion(int fd, const struct stat& seen)
+    : m_kind(Kind::File), m_fd(new int(fd), [](const int* owned) {
+          ::close(*owned);
+          delete owned;
+      })
+{
+    // File times come from the coarse clock: a change after this moment gets a later time than any the
+    // file has now, unless it changed in this very tick.
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
+    m_settled = ::fstat(fd, &m_info) == 0 && sameState(seen, m_info) && changedBefore(m_info, now);
+}
+
+bool FileVersion::isCurrent(const std::string& path) const
+{
+    struct stat now {};
+    if (::stat(path.c_str(), &now) != 0)
+        return m_kind == Kind::Missing && errno == ENOENT;
+    return m_kind == Kind::File && m_settled && sameState(now, m_info);
+}
+
+ReadResult readWholeFile(const std::string& path, std::string& content, FileVersion* version)
+{
+    // Without O_NONBLOCK, opening a named pipe would wait for a writer that never comes.
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) {
+        bool missing = errno == ENOENT;
+        if (missing && version)
+            *version = FileVersion::missing();
+        return missing ? ReadResult::Missing : ReadResult::Failed;
+    }
     struct stat info {};
     bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && readAll(fd, content);
-    ::close(fd);
+    if (ok && version)
+        *version = FileVersion(fd, info);
+    else
+        ::close(fd);
     return ok ? ReadResult::Read : ReadResult::Failed;
 }
 
-bool mayReplace(const std::string& path, const std::string& folder)
+bool mayReplace(const std::string& path)
 {
-    return ::access(path.c_str(), W_OK) == 0 && ::access(folder.c_str(), W_OK) == 0;
+    std::string target = linkTarget(path);
+    return ::access(target.c_str(), W_OK) == 0 && ::access(folderOf(target).c_str(), W_OK) == 0;
 }
 
 bool createPrivateFolders(const std::string& folder)
@@ -104,17 +209,36 @@ bool createPrivateFolders(const std::string& folder)
 
 bool replaceFile(const std::string& path, const std::string& content)
 {
-    std::string temporary = path + ".XXXXXX";
+    // A link is kept: the file it names is replaced, in its own folder.
+    std::string target = linkTarget(path);
+    std::string temporary = target + ".XXXXXX";
     int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0)
         return false;
-    bool filled = fillTemporary(fd, path, content);
-    bool ok = ::close(fd) == 0 && filled && ::rename(temporary.c_str(), path.c_str()) == 0;
+    bool filled = fillTemporary(fd, target, content);
+    bool ok = ::close(fd) == 0 && filled && ::rename(temporary.c_str(), target.c_str()) == 0;
     if (!ok)
         ::unlink(temporary.c_str());
     else
-        flushFolder(folderOf(path));
+        flushFolder(folderOf(target));
     return ok;
+}
+
+void removeStaleTemporaries(const std::string& path)
+{
+    std::string target = linkTarget(path);
+    std::string name = nameOf(target);
+    DIR* folder = ::opendir(folderOf(target).c_str());
+    if (!folder)
+        return;
+    while (const dirent* entry = ::readdir(folder)) {
+        struct stat info {};
+        if (isTemporaryOf(entry->d_name, name) &&
+            ::fstatat(::dirfd(folder), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISREG(info.st_mode) && info.st_uid == ::geteuid())
+            ::unlinkat(::dirfd(folder), entry->d_name, 0);
+    }
+    ::closedir(folder);
 }
 
 FileLock::FileLock(const std::string& lockPath)

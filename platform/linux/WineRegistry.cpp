@@ -17,6 +17,12 @@
 namespace zelvane {
 namespace {
 
+// A registry file as read, with the version of the file it came from.
+struct Snapshot {
+    reg::Hive hive;
+    reg::FileVersion version;
+};
+
 // One of the two registry files and the operations on it as a whole.
 class HiveFile final {
 public:
@@ -27,28 +33,44 @@ public:
 
     // The file as it is now (empty when it does not exist yet); nothing when we may not both read and
     // write it.
-    std::optional<reg::Hive> load() const
+    std::optional<Snapshot> load() const
     {
         std::string content;
-        reg::ReadResult read = reg::readWholeFile(m_path, content);
+        Snapshot snapshot;
+        reg::ReadResult read = reg::readWholeFile(m_path, content, &snapshot.version);
         if (read == reg::ReadResult::Missing)
-            return reg::Hive{};
-        if (read == reg::ReadResult::Failed || !reg::mayReplace(m_path, m_folder))
+            return snapshot;
+        if (read == reg::ReadResult::Failed || !reg::mayReplace(m_path))
             return std::nullopt;
-        return reg::parseHive(content);
+        std::optional<reg::Hive> hive = reg::parseHive(content);
+        if (!hive)
+            return std::nullopt;
+        snapshot.hive = std::move(*hive);
+        return snapshot;
     }
 
-    // Applies `change` to the file as it is under the lock; the new content, or nothing on any failure.
-    std::optional<reg::Hive> update(const std::function<void(reg::Hive&)>& change) const
+    // Applies `change` to the file as it is under the lock and replaces the file once; the new content, or
+    // nothing on any failure. `known` is reused instead of reading the file again when the file is still
+    // the version it was read from.
+    std::optional<reg::Hive> update(const std::function<void(reg::Hive&)>& change,
+                                    std::optional<Snapshot> known = std::nullopt) const
     {
         if (!reg::createPrivateFolders(m_folder))
             return std::nullopt;
         reg::FileLock lock(m_path + ".lock");
-        std::optional<reg::Hive> hive = lock.held() ? load() : std::nullopt;
-        if (!hive)
+        if (!lock.held())
             return std::nullopt;
-        change(*hive);
-        return reg::replaceFile(m_path, reg::formatHive(*hive)) ? std::move(hive) : std::nullopt;
+        // Writers killed before their rename leave their temporary files; none is being written now.
+        reg::removeStaleTemporaries(m_path);
+        // A change of the file's permissions changes its version too, so what load() checked still holds.
+        bool reuse = known && known->version.isCurrent(m_path);
+        std::optional<Snapshot> current = reuse ? std::move(known) : load();
+        if (!current)
+            return std::nullopt;
+        change(current->hive);
+        if (!reg::replaceFile(m_path, reg::formatHive(current->hive)))
+            return std::nullopt;
+        return std::move(current->hive);
     }
 
 private:
@@ -56,11 +78,17 @@ private:
     std::string m_path;
 };
 
+reg::Value textValue(const std::string& name, const std::string& text)
+{
+    return reg::Value{reg::toUtf16(name), reg::kTypeText, reg::textData(reg::toUtf16(text))};
+}
+
 // An open key: reads come from the file as it was when the key was opened or last written.
 class WineRegistryKey final : public SettingsKey {
 public:
-    WineRegistryKey(HiveFile file, reg::KeyPath path, std::vector<reg::Value> values)
-        : m_file(std::move(file)), m_path(std::move(path)), m_values(std::move(values))
+    WineRegistryKey(HiveFile file, reg::KeyPath path, Snapshot snapshot)
+        : m_file(std::move(file)), m_path(std::move(path)), m_values(reg::valuesOf(snapshot.hive, m_path)),
+          m_snapshot(std::move(snapshot))
     {
     }
 
@@ -82,28 +110,37 @@ public:
 
     void writeString(const std::string& name, const std::string& value) override
     {
+        writeStrings({{name, value}});
+    }
+
+    void writeStrings(const std::vector<std::pair<std::string, std::string>>& values) override
+    {
+        if (values.empty())
+            return;
         std::optional<reg::Hive> hive;
         try {
-            hive = m_file.update([&](reg::Hive& current) { store(current, name, value); });
+            hive = m_file.update([&](reg::Hive& current) { store(current, values); }, std::move(m_snapshot));
         } catch (const std::exception&) {
         }
+        m_snapshot.reset();
         if (!hive)
-            throw StoreError(failedToSetDataMessage(name));
+            throw StoreError(failedToSetDataMessage(values.front().first));
         m_values = reg::valuesOf(*hive, m_path);
     }
 
 private:
-    void store(reg::Hive& hive, const std::string& name, const std::string& value) const
+    void store(reg::Hive& hive, const std::vector<std::pair<std::string, std::string>>& values) const
     {
         reg::Key& key = reg::ensureKey(hive, m_path);
-        reg::setValue(key,
-                      reg::Value{reg::toUtf16(name), reg::kTypeText, reg::textData(reg::toUtf16(value))});
+        for (const auto& [name, text] : values)
+            reg::setValue(key, textValue(name, text));
         reg::touch(key, std::chrono::system_clock::now());
     }
 
     HiveFile m_file;
     reg::KeyPath m_path;
     std::vector<reg::Value> m_values;
+    std::optional<Snapshot> m_snapshot; // the file as opened, until the first write
 };
 
 void createKey(reg::Hive& hive, const reg::KeyPath& path)
@@ -114,12 +151,16 @@ void createKey(reg::Hive& hive, const reg::KeyPath& path)
 
 std::unique_ptr<SettingsKey> open(const HiveFile& file, const reg::KeyPath& path, bool create)
 {
-    std::optional<reg::Hive> hive = file.load();
-    if (hive && !reg::keyExists(*hive, path))
-        hive = create ? file.update([&](reg::Hive& current) { createKey(current, path); }) : std::nullopt;
-    if (!hive)
+    std::optional<Snapshot> snapshot = file.load();
+    if (snapshot && !reg::keyExists(snapshot->hive, path)) {
+        std::optional<reg::Hive> created;
+        if (create)
+            created = file.update([&](reg::Hive& current) { createKey(current, path); }, std::move(snapshot));
+        snapshot = created ? std::optional<Snapshot>(Snapshot{std::move(*created), {}}) : std::nullopt;
+    }
+    if (!snapshot)
         return nullptr;
-    return std::make_unique<WineRegistryKey>(file, path, reg::valuesOf(*hive, path));
+    return std::make_unique<WineRegistryKey>(file, path, std::move(*snapshot));
 }
 
 std::string homeFolder()

@@ -1,4 +1,5 @@
 #include "fakes/CoreWiring.h"
+#include "fakes/HangGuard.h"
 #include "fakes/TempDir.h"
 #include "platform/qt/QtShell.h"
 
@@ -9,6 +10,7 @@
 #include <fstream>
 
 #include <stdlib.h>
+#include <sys/stat.h>
 
 namespace zelvane::testing {
 namespace {
@@ -97,6 +99,21 @@ TEST_F(CollectionTest, AFailedCopyLeavesNoPartialFileAndShowsNothing)
     procedures.CopyMapToCollection("/proc/self/mem");
     EXPECT_TRUE(namesIn(collection()).empty());
     EXPECT_TRUE(dialogs.shown.empty());
+}
+
+TEST_F(CollectionTest, ANamedPipeNamedLikeAMapIsListedButFailsToCopyAtOnce)
+{
+    ASSERT_EQ(::mkfifo((home / "game/maps/(2)pipe.scm").c_str(), 0600), 0);
+    view.filter = "2 Player maps";
+    procedures.ScanMaps();
+    EXPECT_THAT(view.maps, ::testing::Contains(home / "game/maps/(2)pipe.scm"));
+
+    // A hang shows as the alarm ending the child.
+    EXPECT_EQ(runGuarded([&] {
+                  procedures.CopyMapToCollection(home / "game/maps/(2)pipe.scm");
+                  return dialogs.shown.empty() && namesIn(collection()).empty() ? 0 : 1;
+              }),
+              0);
 }
 
 } // namespace

@@ -82,12 +82,16 @@ TEST_F(ScRegistryTest, SaveThenLoadGivesTheSavedTexts)
     EXPECT_EQ(registry.WindowName, "Brood war");
 }
 
-TEST_F(ScRegistryTest, SaveStopsAtTheFirstRefusedWrite)
+TEST_F(ScRegistryTest, ARefusedWriteNamesItsValueAndSavesNothing)
 {
-    store.failingWrites = {"Extensions"};
-    EXPECT_THROW(registry.SaveSettings("a", "b", "c"), StoreError);
-    EXPECT_EQ(store.keys[kProgram].count("starcraftexe"), 1u);
-    EXPECT_EQ(store.keys[kProgram].count("windowname"), 0u);
+    store.failingWrites = {"Extensions", "Windowname"};
+    try {
+        registry.SaveSettings("a", "b", "c");
+        FAIL() << "expected a store failure";
+    } catch (const StoreError& e) {
+        EXPECT_STREQ(e.what(), "Failed to set data for 'Extensions'");
+    }
+    EXPECT_TRUE(store.keys[kProgram].empty());
 }
 
 TEST_F(ScRegistryTest, SaveIntoAKeyThatCannotBeOpenedNamesTheFirstValue)

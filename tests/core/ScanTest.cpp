@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <set>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace zelvane::testing {
@@ -91,13 +93,98 @@ TEST_F(ScanTest, HiddenFilesAreListedButHiddenFoldersAreNotEntered)
                 UnorderedElementsAreArray(under({".hidden.scm", "visible/.also-hidden.scx"})));
 }
 
-TEST_F(ScanTest, LinkedFoldersAreFollowedButALoopEndsItsBranch)
+TEST_F(ScanTest, LinkedFoldersAreFollowedButEachFolderIsEnteredOnce)
 {
     file("real/(2)a.scm");
+    file("elsewhere/(2)b.scm");
     fs::create_directory_symlink(maps() + "real", maps() + "alias");
     fs::create_directory_symlink(maps(), maps() + "real/back-to-maps");
-    EXPECT_THAT(scan("All", "All Maps"),
-                UnorderedElementsAreArray(under({"real/(2)a.scm", "alias/(2)a.scm"})));
+    fs::rename(maps() + "elsewhere", game / "elsewhere");
+    fs::create_directory_symlink(game / "elsewhere", maps() + "linked");
+    auto found = scan("All", "All Maps");
+    // The folder reached through two names is listed under whichever the walk met first.
+    EXPECT_THAT(found,
+                ::testing::AnyOf(UnorderedElementsAreArray(under({"real/(2)a.scm", "linked/(2)b.scm"})),
+                                 UnorderedElementsAreArray(under({"alias/(2)a.scm", "linked/(2)b.scm"}))));
+}
+
+TEST_F(ScanTest, LinksThatBranchToTheSameFoldersAddNothing)
+{
+    // Each level links twice to the next: followed blindly, the walk doubles at every level.
+    constexpr int kLevels = 16;
+    for (int level = 0; level < kLevels; ++level) {
+        std::string here = "level" + std::to_string(level);
+        file(here + "/(2)map" + std::to_string(level) + ".scm");
+        for (const char* link : {"left", "right"})
+            if (level + 1 < kLevels)
+                fs::create_directory_symlink("../level" + std::to_string(level + 1),
+                                             maps() + here + "/" + link);
+    }
+    auto found = scan("All", "All Maps");
+    ASSERT_EQ(found.size(), static_cast<std::size_t>(kLevels));
+    std::set<std::string> names;
+    for (const std::string& path : found)
+        names.insert(path.substr(path.rfind('/') + 1));
+    EXPECT_EQ(names.size(), static_cast<std::size_t>(kLevels)) << "each map once";
+}
+
+// A chain of folders whose full path is longer than the system's limit for a path, built and removed
+// relative to each folder, as no path to its depths can be opened.
+class DeepFolders {
+public:
+    DeepFolders(const std::string& root, const std::string& name, int depth) : m_name(name)
+    {
+        int fd = ::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        for (int level = 0; level < depth && fd >= 0; ++level) {
+            ::mkdirat(fd, name.c_str(), 0700);
+            m_fds.push_back(fd);
+            fd = ::openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        }
+        if (fd >= 0)
+            m_fds.push_back(fd);
+    }
+    ~DeepFolders()
+    {
+        for (std::size_t i = m_fds.size(); i-- > 0;) {
+            if (i + 1 < m_fds.size())
+                ::unlinkat(m_fds[i], m_name.c_str(), AT_REMOVEDIR);
+            ::close(m_fds[i]);
+        }
+    }
+    DeepFolders(const DeepFolders&) = delete;
+    DeepFolders& operator=(const DeepFolders&) = delete;
+
+    bool complete(int depth) const { return m_fds.size() == static_cast<std::size_t>(depth) + 1; }
+    // Creates a file in the deepest folder; its name is left for the destructor's caller to remove.
+    void addFile(const std::string& file)
+    {
+        ::close(::openat(m_fds.back(), file.c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0600));
+        m_file = file;
+    }
+    void removeFile() { ::unlinkat(m_fds.back(), m_file.c_str(), 0); }
+
+private:
+    std::string m_name;
+    std::string m_file;
+    std::vector<int> m_fds;
+};
+
+TEST_F(ScanTest, PathsLongerThanTheSystemLimitAreListedWhole)
+{
+    constexpr int kDepth = 24;
+    const std::string name(200, 'd');
+    fs::create_directories(maps());
+    DeepFolders deep(maps(), name, kDepth);
+    ASSERT_TRUE(deep.complete(kDepth));
+    deep.addFile("(2)deep.scm");
+
+    std::string expected = maps();
+    for (int level = 0; level < kDepth; ++level)
+        expected += name + "/";
+    expected += "(2)deep.scm";
+    ASSERT_GT(expected.size(), 4096u);
+    EXPECT_EQ(scan("All", "2 Player maps"), std::vector<std::string>{expected});
+    deep.removeFile();
 }
 
 TEST_F(ScanTest, MissingOrUnreadableFoldersContributeNothing)

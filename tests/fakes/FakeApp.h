@@ -15,20 +15,16 @@
 
 namespace zelvane::testing {
 
-// The real file system, counting the scans by the listings of one folder.
+// The real file system, counting the scans by the openings of one folder.
 class CountingFileSystem final : public FileSystem {
 public:
     std::string root;
     int scans = 0;
 
-    bool listFolder(const std::string& folder, const std::function<void(const DirEntry&)>& visit) override
+    std::unique_ptr<Folder> openFolder(const std::string& path) override
     {
-        scans += folder == root;
-        return m_real.listFolder(folder, visit);
-    }
-    bool folderIdentity(const std::string& f, std::pair<unsigned long long, unsigned long long>& id) override
-    {
-        return m_real.folderIdentity(f, id);
+        scans += path == root;
+        return m_real.openFolder(path);
     }
     bool folderExists(const std::string& p) override { return m_real.folderExists(p); }
     bool createFolders(const std::string& p) override { return m_real.createFolders(p); }

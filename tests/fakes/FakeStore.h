@@ -59,9 +59,15 @@ private:
         }
         void writeString(const std::string& name, const std::string& value) override
         {
-            if (m_store.failingWrites.count(name))
-                throw StoreError(failedToSetDataMessage(name));
-            m_key[lower(name)] = {value, true};
+            writeStrings({{name, value}});
+        }
+        void writeStrings(const std::vector<std::pair<std::string, std::string>>& values) override
+        {
+            for (const auto& [name, value] : values)
+                if (m_store.failingWrites.count(name))
+                    throw StoreError(failedToSetDataMessage(name));
+            for (const auto& [name, value] : values)
+                m_key[lower(name)] = {value, true};
         }
 
     private:

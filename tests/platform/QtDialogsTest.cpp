@@ -65,8 +65,9 @@ SeenBox look(QMessageBox& box)
     return seen;
 }
 
-// Waits for a message box to come up, records it and answers it with `answer`. A box that never turns up
-// fails the test; one left open by a faulty answer is rejected so that the test cannot hang.
+// Waits for a message box to come up and become the active window, as keys reach only the active window,
+// then records it and answers it with `answer`. A box that never turns up fails the test; one that never
+// becomes active, or is left open by a faulty answer, is rejected so that the test cannot hang.
 class BoxDriver {
 public:
     explicit BoxDriver(std::function<void(QMessageBox&)> answer) : m_answer(std::move(answer))
@@ -84,19 +85,20 @@ private:
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (box == nullptr || !box->isVisible())
             return;
-        if (!found) {
+        if (!found && box->isActiveWindow()) {
             found = true;
             seen = look(*box);
             m_answer(*box);
-        } else if (++m_pollsSinceAnswer > 400) {
-            ADD_FAILURE() << "the box stayed open after it was answered";
+        } else if (++m_pollsWhileOpen > 400) {
+            ADD_FAILURE() << (found ? "the box stayed open after it was answered"
+                                    : "the box never became active");
             box->reject();
         }
     }
 
     std::function<void(QMessageBox&)> m_answer;
     QTimer m_poll;
-    int m_pollsSinceAnswer = 0;
+    int m_pollsWhileOpen = 0;
 };
 
 QAbstractButton* buttonNamed(QMessageBox& box, const char* name)

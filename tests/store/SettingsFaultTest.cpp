@@ -1,0 +1,226 @@
+// The settings store under the faults of a real machine: odd files in its place, writers killed midway, a
+// full disk, links, and files far larger than its own.
+#include "core/ScRegistry.h"
+#include "fakes/FakeDialogs.h"
+#include "fakes/FakeMainView.h"
+#include "fakes/HangGuard.h"
+#include "fakes/TempDir.h"
+#include "platform/linux/RegHive.h"
+#include "platform/linux/RegText.h"
+#include "platform/linux/WineRegistry.h"
+
+#include "StoreTestFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <csignal>
+#include <ctime>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <sys/inotify.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace zelvane::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+// What the program's own settings hold in the file, or why they cannot be read.
+struct Saved {
+    std::string exe, ext, window;
+    bool operator==(const Saved&) const = default;
+};
+
+std::optional<Saved> savedIn(const std::string& file)
+{
+    std::optional<reg::Hive> hive = reg::parseHive(readBytes(file));
+    if (!hive)
+        return std::nullopt;
+    std::vector<reg::Value> values = reg::valuesOf(*hive, reg::splitKeyPath(kProgramKey));
+    auto text = [&](const char16_t* name) {
+        const reg::Value* value = reg::findValue(values, name);
+        return value ? reg::fromUtf16(reg::textOf(*value).value_or(u"?")) : std::string("<none>");
+    };
+    return Saved{text(u"StarcraftExe"), text(u"Extensions"), text(u"Windowname")};
+}
+
+// The names in a folder that are neither the settings files nor their lock files.
+std::vector<std::string> strayFilesIn(const std::string& folder)
+{
+    std::vector<std::string> stray;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        std::string name = entry.path().filename();
+        if (name != "user.reg" && name != "user.reg.lock" && name != "system.reg" &&
+            name != "system.reg.lock")
+            stray.push_back(name);
+    }
+    return stray;
+}
+
+class SettingsFaultTest : public ::testing::Test {
+protected:
+    std::string folder() const { return m_dir / "zelvane"; }
+    std::string userFile() const { return folder() + "/user.reg"; }
+
+    void save(const std::string& tag) { m_registry.SaveSettings("exe-" + tag, "ext-" + tag, "win-" + tag); }
+    static Saved tagged(const std::string& tag) { return {"exe-" + tag, "ext-" + tag, "win-" + tag}; }
+
+    std::string saveFailure(const std::string& tag)
+    {
+        try {
+            save(tag);
+            return "saved";
+        } catch (const StoreError& error) {
+            return error.what();
+        }
+    }
+
+    TempDir m_dir;
+    WineRegistryStore m_store{m_dir / "zelvane"};
+    FakeDialogs m_dialogs;
+    FakeMainView m_view;
+    FScRegistry m_registry{m_store, m_dialogs, m_view};
+};
+
+TEST_F(SettingsFaultTest, SpecialFilesInPlaceOfTheStoreReadAsUnreadable)
+{
+    fs::create_directories(folder());
+    ASSERT_EQ(::mkfifo(userFile().c_str(), 0600), 0);
+    ASSERT_EQ(::mkfifo((folder() + "/system.reg").c_str(), 0600), 0);
+    // A hang shows as the alarm ending the child.
+    EXPECT_EQ(runGuarded([&] {
+                  m_registry.LoadSettings();
+                  std::string installPath = m_registry.GetInstallPath(); // asks; the fake answers No
+                  bool failed = saveFailure("new") == "Failed to set data for 'StarcraftExe'";
+                  return m_registry.StarcraftExe.empty() && installPath.empty() && failed ? 0 : 1;
+              }),
+              0);
+    struct stat info {};
+    ASSERT_EQ(::lstat(userFile().c_str(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode)) << "left as it was";
+    EXPECT_EQ(strayFilesIn(folder()), std::vector<std::string>{});
+}
+
+// Waits until the coarse clock, which stamps file times, has moved past the file's last change, so that
+// the store can tell whether anything changed the file after it read it.
+void waitUntilSettled(const std::string& file)
+{
+    struct stat info {};
+    timespec now{};
+    auto changedBeforeNow = [&] {
+        const timespec& changed = info.st_ctim; // never earlier than the last modification
+        return changed.tv_sec < now.tv_sec || (changed.tv_sec == now.tv_sec && changed.tv_nsec < now.tv_nsec);
+    };
+    do {
+        ASSERT_EQ(::stat(file.c_str(), &info), 0);
+        ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
+    } while (!changedBeforeNow());
+}
+
+TEST_F(SettingsFaultTest, ASaveReadsTheFileOnceAndReplacesItOnce)
+{
+    save("old");
+    waitUntilSettled(userFile());
+    int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(::inotify_add_watch(watch, folder().c_str(), IN_OPEN | IN_MOVED_TO), 0);
+
+    save("new");
+
+    int reads = 0, replacements = 0;
+    alignas(inotify_event) char buffer[1 << 14];
+    for (ssize_t got; (got = ::read(watch, buffer, sizeof buffer)) > 0;)
+        for (char* at = buffer; at < buffer + got;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(at);
+            bool isFile = event->len > 0 && std::string(event->name) == "user.reg";
+            reads += isFile && (event->mask & IN_OPEN) != 0;
+            replacements += isFile && (event->mask & IN_MOVED_TO) != 0;
+            at += sizeof(inotify_event) + event->len;
+        }
+    ::close(watch);
+    EXPECT_EQ(reads, 1);
+    EXPECT_EQ(replacements, 1);
+    EXPECT_EQ(savedIn(userFile()), tagged("new"));
+}
+
+TEST_F(SettingsFaultTest, AWriterKilledAnywhereLeavesAllOldOrAllNewAndNoLitter)
+{
+    save("0");
+    std::mt19937 random(20260615);
+    int killedWithLitter = 0;
+    for (int round = 1; round <= 150; ++round) {
+        pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            for (int i = 0;; ++i)
+                save(std::to_string(round) + "." + std::to_string(i));
+        }
+        ::usleep(std::uniform_int_distribution<useconds_t>(0, 4000)(random));
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, nullptr, 0);
+
+        std::optional<Saved> saved = savedIn(userFile());
+        ASSERT_TRUE(saved) << "round " << round << ": the file does not parse";
+        std::string tag = saved->exe.substr(4);
+        EXPECT_EQ(*saved, tagged(tag)) << "round " << round << ": mixed values";
+        killedWithLitter += !strayFilesIn(folder()).empty();
+    }
+    save("last");
+    EXPECT_EQ(savedIn(userFile()), tagged("last"));
+    EXPECT_EQ(strayFilesIn(folder()), std::vector<std::string>{})
+        << "litter after " << killedWithLitter << " kills left some";
+}
+
+TEST_F(SettingsFaultTest, AFullDiskFailsTheSaveAndKeepsTheOldFile)
+{
+    save("old");
+    // Other keys make the file larger than the disk has room for.
+    auto key = m_store.openKey(StoreRoot::CurrentUser, "\\Software\\Other", true);
+    key->writeString("Padding", std::string(20000, 'x'));
+    std::string before = readBytes(userFile());
+
+    EXPECT_EQ(runGuarded([&] {
+                  std::signal(SIGXFSZ, SIG_IGN);
+                  rlimit limit{8192, 8192};
+                  ::setrlimit(RLIMIT_FSIZE, &limit);
+                  return saveFailure("new") == "Failed to set data for 'StarcraftExe'" ? 0 : 1;
+              }),
+              0);
+    EXPECT_EQ(readBytes(userFile()), before);
+    EXPECT_EQ(strayFilesIn(folder()), std::vector<std::string>{});
+}
+
+TEST_F(SettingsFaultTest, ALinkedStoreFileIsReplacedWhereItPoints)
+{
+    std::string dotfiles = m_dir / "dotfiles";
+    fs::create_directories(dotfiles);
+    fs::create_directories(folder());
+    save("old");
+    fs::rename(userFile(), dotfiles + "/zelvane.reg");
+    fs::create_symlink("../dotfiles/zelvane.reg", userFile());
+
+    save("new");
+    m_registry.LoadSettings();
+
+    EXPECT_TRUE(fs::is_symlink(userFile())) << "the link stays a link";
+    EXPECT_EQ(fs::read_symlink(userFile()), "../dotfiles/zelvane.reg");
+    EXPECT_EQ(savedIn(dotfiles + "/zelvane.reg"), tagged("new"));
+    EXPECT_EQ(m_registry.StarcraftExe, "exe-new");
+    EXPECT_EQ(strayFilesIn(dotfiles), std::vector<std::string>{"zelvane.reg"});
+
+    // A link whose target does not exist yet gets its file where it points.
+    fs::remove(dotfiles + "/zelvane.reg");
+    save("fresh");
+    EXPECT_TRUE(fs::is_symlink(userFile()));
+    EXPECT_EQ(savedIn(dotfiles + "/zelvane.reg"), tagged("fresh"));
+}
+
+} // namespace
+} // namespace zelvane::testing
