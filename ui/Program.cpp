@@ -23,7 +23,7 @@ int main(int argc, char* argv[])
     QtDialogs dialogs(applicationTitle(QCoreApplication::applicationFilePath().toStdString()));
     std::unique_ptr<SettingsStore> store = createWineRegistryStore(defaultSettingsFolder());
     PosixFileSystem fileSystem;
-    QtShell shell;
+    QtShell shell(dialogs);
     QtClock clock;
     StdRandom random;
     WinePrefixLocator gameLocator(defaultWinePrefix());
