@@ -10,6 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth openbox x11-xkb-utils
   fonts-dejavu-core
+  xdg-utils
 )
 
 missing=()

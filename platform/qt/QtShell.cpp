@@ -7,7 +7,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QMimeDatabase>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStandardPaths>
@@ -15,6 +14,7 @@
 #include <QUrl>
 
 #include <filesystem>
+#include <optional>
 #include <utility>
 
 namespace zelvane {
@@ -48,22 +48,38 @@ bool startDetached(const QtShell::Command& command)
     return process.startDetached();
 }
 
-// xdg-open hands a file on to a browser, or to nothing at all, when no program is registered for its type;
-// only xdg-mime can tell beforehand. Without xdg-mime, the desktop is left to try.
+// The first line xdg-mime prints for these arguments, empty when it printed none; nothing when it could
+// not tell.
+std::optional<QString> askXdgMime(const QString& xdgMime, const QStringList& arguments)
+{
+    QProcess query;
+    query.start(xdgMime, arguments);
+    if (!query.waitForFinished(10000)) {
+        query.kill();
+        query.waitForFinished();
+        return std::nullopt;
+    }
+    if (query.exitStatus() != QProcess::NormalExit)
+        return std::nullopt;
+    const QString output = QString::fromLocal8Bit(query.readAllStandardOutput());
+    return output.section(QLatin1Char('\n'), 0, 0).trimmed();
+}
+
+// xdg-open hands a file with no application of its own to a browser, or to nothing at all, and does so
+// without a word; xdg-mime tells beforehand, asked as xdg-open asks it. Where it cannot tell, the desktop
+// is left to try.
 bool desktopHasHandler(const QString& path)
 {
     const QString xdgMime = QStandardPaths::findExecutable(QStringLiteral("xdg-mime"));
     if (xdgMime.isEmpty())
         return true;
-    QProcess query;
-    query.start(xdgMime, {QStringLiteral("query"), QStringLiteral("default"),
-                          QMimeDatabase().mimeTypeForFile(path).name()});
-    if (!query.waitForFinished(10000)) {
-        query.kill();
-        query.waitForFinished();
+    const std::optional<QString> type =
+        askXdgMime(xdgMime, {QStringLiteral("query"), QStringLiteral("filetype"), path});
+    if (!type || type->isEmpty())
         return true;
-    }
-    return !query.readAllStandardOutput().trimmed().isEmpty();
+    const std::optional<QString> handler = askXdgMime(
+        xdgMime, {QStringLiteral("query"), QStringLiteral("default"), type->section(QLatin1Char(';'), 0, 0)});
+    return !handler || !handler->isEmpty();
 }
 
 bool openWithDesktop(const QUrl& url)
