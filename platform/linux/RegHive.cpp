@@ -56,6 +56,7 @@ std::u16string unitsOf(std::string_view data)
 KeyPath splitStoredPath(std::u16string_view name)
 {
     KeyPath path;
+    path.reserve(static_cast<std::size_t>(std::count(name.begin(), name.end(), u'\\')) + 1);
     for (std::size_t start = 0; start <= name.size();) {
         std::size_t end = std::min(name.find(u'\\', start), name.size());
         if (end > start)
@@ -72,10 +73,89 @@ bool startsWithPath(const KeyPath& path, const KeyPath& prefix)
                       [](const std::u16string& a, const std::u16string& b) { return sameName(a, b); });
 }
 
+bool samePath(const KeyPath& a, const KeyPath& b)
+{
+    return a.size() == b.size() && startsWithPath(a, b);
+}
+
+// A hash of a name that ignores ASCII case, as names compare, mixed into `seed`.
+std::size_t hashName(std::u16string_view name, std::size_t seed)
+{
+    for (char16_t unit : name)
+        seed = (seed ^ (unit >= u'A' && unit <= u'Z' ? unit - u'A' + u'a' : unit)) * 1099511628211u;
+    return seed;
+}
+
+std::size_t hashPath(const KeyPath& path)
+{
+    std::size_t seed = 14695981039346656037u;
+    for (const std::u16string& part : path)
+        seed = hashName(part, seed) * 31 + 1;
+    return seed;
+}
+
+// Finds entries again by their hash, with open addressing: nothing is allocated per entry, so that a file
+// of millions of keys costs little more than reading it.
+class HashIndex final {
+public:
+    // The entry of that hash for which `same` holds.
+    template <typename Same> std::optional<std::size_t> find(std::size_t hash, Same same) const
+    {
+        for (std::size_t i = slotOf(hash); !m_slots.empty() && m_slots[i].entry > 0; i = next(i))
+            if (m_slots[i].hash == hash && same(m_slots[i].entry - 1))
+                return m_slots[i].entry - 1;
+        return std::nullopt;
+    }
+
+    void add(std::size_t hash, std::size_t entry)
+    {
+        if (2 * (m_used + 1) > m_slots.size())
+            grow();
+        place(Slot{hash, entry + 1});
+        ++m_used;
+    }
+
+private:
+    struct Slot {
+        std::size_t hash = 0;
+        std::size_t entry = 0; // one more than the entry; 0 for a free slot
+    };
+
+    // The low bits of a name's hash vary little between similar names: mix them before using them.
+    std::size_t slotOf(std::size_t hash) const
+    {
+        hash ^= hash >> 31;
+        hash *= 0x7fb5d329728ea185u;
+        hash ^= hash >> 27;
+        return m_slots.empty() ? 0 : hash & (m_slots.size() - 1);
+    }
+    std::size_t next(std::size_t i) const { return (i + 1) & (m_slots.size() - 1); }
+
+    void place(Slot slot)
+    {
+        std::size_t i = slotOf(slot.hash);
+        while (m_slots[i].entry > 0)
+            i = next(i);
+        m_slots[i] = slot;
+    }
+
+    void grow()
+    {
+        std::vector<Slot> old =
+            std::exchange(m_slots, std::vector<Slot>(std::max<std::size_t>(64, 2 * m_slots.size())));
+        for (const Slot& slot : old)
+            if (slot.entry > 0)
+                place(slot);
+    }
+
+    std::vector<Slot> m_slots; // a power of two in size, at most half used
+    std::size_t m_used = 0;
+};
+
 std::optional<std::size_t> indexOfKey(const Hive& hive, const KeyPath& path)
 {
     for (std::size_t i = 0; i < hive.keys.size(); ++i)
-        if (hive.keys[i].path.size() == path.size() && startsWithPath(hive.keys[i].path, path))
+        if (samePath(hive.keys[i].path, path))
             return i;
     return std::nullopt;
 }
@@ -132,20 +212,25 @@ bool parseDword(std::string_view text, std::string& data)
     return true;
 }
 
+std::string_view optionName(std::string_view option)
+{
+    return trim(option.substr(0, option.find('=')));
+}
+
 // A key's option appears once; a section read again for the same key updates it.
 void setOption(Key& key, std::string option)
 {
-    std::string_view name = std::string_view(option).substr(0, option.find('='));
-    auto found = std::find_if(key.options.begin(), key.options.end(), [&](const std::string& old) {
-        return std::string_view(old).substr(0, old.find('=')) == name;
-    });
+    std::string_view name = optionName(option);
+    auto found = std::find_if(key.options.begin(), key.options.end(),
+                              [&](const std::string& old) { return optionName(old) == name; });
     if (found != key.options.end())
         *found = std::move(option);
     else
         key.options.push_back(std::move(option));
 }
 
-// Splits text into lines without their line ends, CR LF or LF.
+// Splits text into lines without their "\n"; a CR before it stays part of the line, so that lines kept as
+// they are come back byte for byte.
 class LineReader final {
 public:
     explicit LineReader(std::string_view text) : m_rest(text) {}
@@ -157,8 +242,6 @@ public:
         std::size_t end = std::min(m_rest.find('\n'), m_rest.size());
         line = m_rest.substr(0, end);
         m_rest.remove_prefix(std::min(end + 1, m_rest.size()));
-        if (!line.empty() && line.back() == '\r')
-            line.remove_suffix(1);
         return true;
     }
 
@@ -166,37 +249,52 @@ private:
     std::string_view m_rest;
 };
 
+// Reads a file in one pass: keys and values are found again through hash tables, so a file costs time in
+// proportion to its size however many keys it holds.
 class Parser final {
 public:
     explicit Parser(std::string_view text) : m_lines(text) {}
-    std::optional<Hive> run();
+    std::optional<Hive> run(std::string_view text);
 
 private:
-    bool parseLine(std::string_view line);
-    void keepNote(std::string_view line);
+    bool parseLine(std::string_view raw);
+    void keepNote(std::string_view raw);
     bool startKey(std::string_view rest);
     bool addValue(std::string_view line);
+    void storeValue(Value value);
     bool parseData(std::string_view text, Value& value);
     bool parseHexData(std::string_view text, std::string& data);
 
     LineReader m_lines;
     Hive m_hive;
     std::optional<std::size_t> m_current; // the section being read
+    std::u16string m_name;                // the section name being read, kept to spare allocations
+    HashIndex m_keyIndex;                 // keys by path
+    HashIndex m_valueIndex;               // values of keys that hold many, by key and name
 };
 
-std::optional<Hive> Parser::run()
+// Keys usually hold a few values, which a search finds faster than a table.
+constexpr std::size_t kIndexedValues = 16;
+
+std::optional<Hive> Parser::run(std::string_view text)
 {
+    // Room for every section at once spares moving millions of keys as the list grows.
+    std::size_t sections = 0;
+    for (std::size_t at = text.find("\n["); at != std::string_view::npos; at = text.find("\n[", at + 2))
+        ++sections;
+    m_hive.keys.reserve(sections);
     std::string_view line;
-    if (!m_lines.next(line) || line != kHeader)
+    if (!m_lines.next(line) || (line.ends_with('\r') ? line.substr(0, line.size() - 1) : line) != kHeader)
         return std::nullopt;
     while (m_lines.next(line))
-        if (!parseLine(trimLeft(line)))
+        if (!parseLine(line))
             return std::nullopt;
     return std::move(m_hive);
 }
 
-bool Parser::parseLine(std::string_view line)
+bool Parser::parseLine(std::string_view raw)
 {
+    std::string_view line = trimLeft(raw);
     if (line.empty())
         return true;
     switch (line.front()) {
@@ -207,7 +305,7 @@ bool Parser::parseLine(std::string_view line)
         return m_current && addValue(line);
     case '#':
     case ';':
-        keepNote(line);
+        keepNote(raw);
         return true;
     default:
         return false;
@@ -215,17 +313,19 @@ bool Parser::parseLine(std::string_view line)
 }
 
 // Comments inside sections are not kept; the notes before the first section describe the whole file.
-void Parser::keepNote(std::string_view line)
+// Notes keep every byte of their line, blanks and CRs included.
+void Parser::keepNote(std::string_view raw)
 {
     if (!m_current)
-        m_hive.preamble.emplace_back(line);
-    else if (line.front() == '#')
-        setOption(m_hive.keys[*m_current], std::string(line));
+        m_hive.preamble.emplace_back(raw);
+    else if (trimLeft(raw).front() == '#')
+        setOption(m_hive.keys[*m_current], std::string(raw));
 }
 
 bool Parser::startKey(std::string_view rest)
 {
-    std::u16string name;
+    std::u16string& name = m_name;
+    name.clear();
     std::size_t end = unescapeText(rest, ']', name);
     if (end == std::string_view::npos)
         return false;
@@ -233,12 +333,41 @@ bool Parser::startKey(std::string_view rest)
     if (!std::all_of(stamp.begin(), stamp.end(), isDigit))
         return false;
     KeyPath path = splitStoredPath(name);
-    m_current = indexOfKey(m_hive, path);
+    std::size_t hash = hashPath(path);
+    m_current = m_keyIndex.find(hash, [&](std::size_t i) { return samePath(m_hive.keys[i].path, path); });
     if (!m_current) {
         m_current = m_hive.keys.size();
+        m_keyIndex.add(hash, *m_current);
         m_hive.keys.push_back(Key{std::move(path), std::string(stamp), {}, {}});
     }
     return true;
+}
+
+// As setValue. The hash of a name differs between keys, as it starts from the key's index.
+void Parser::storeValue(Value value)
+{
+    std::vector<Value>& values = m_hive.keys[*m_current].values;
+    auto hashOf = [&](const Value& v) { return hashName(v.name, *m_current * 1099511628211u); };
+    auto sameAs = [&](std::size_t i) { return sameName(values[i].name, value.name); };
+    std::optional<std::size_t> found;
+    if (values.size() < kIndexedValues) {
+        auto it = std::find_if(values.begin(), values.end(),
+                               [&](const Value& v) { return sameName(v.name, value.name); });
+        found = it == values.end() ? std::nullopt : std::optional<std::size_t>(it - values.begin());
+    } else {
+        found = m_valueIndex.find(hashOf(value), sameAs);
+    }
+    if (found) {
+        values[*found].type = value.type;
+        values[*found].data = std::move(value.data);
+        return;
+    }
+    values.push_back(std::move(value));
+    if (values.size() == kIndexedValues)
+        for (std::size_t i = 0; i < values.size(); ++i)
+            m_valueIndex.add(hashOf(values[i]), i);
+    else if (values.size() > kIndexedValues)
+        m_valueIndex.add(hashOf(values.back()), values.size() - 1);
 }
 
 bool Parser::addValue(std::string_view line)
@@ -254,7 +383,7 @@ bool Parser::addValue(std::string_view line)
     std::string_view rest = trimLeft(line.substr(pos));
     if (rest.empty() || rest.front() != '=' || !parseData(trimLeft(rest.substr(1)), value))
         return false;
-    setValue(m_hive.keys[*m_current], std::move(value));
+    storeValue(std::move(value));
     return true;
 }
 
@@ -371,7 +500,7 @@ std::optional<Hive> parseHive(std::string_view text)
     // An empty file holds no keys yet; there is nothing in it to lose.
     if (text.empty())
         return Hive{};
-    return Parser(text).run();
+    return Parser(text).run(text);
 }
 
 std::string formatHive(const Hive& hive)

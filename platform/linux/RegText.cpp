@@ -212,6 +212,10 @@ std::size_t unescapeText(std::string_view text, char end, std::u16string& out)
     std::string plain; // unescaped bytes, UTF-8 where well-formed
     std::size_t pos = 0;
     while (pos < text.size() && text[pos] != end) {
+        if (static_cast<unsigned char>(text[pos]) < 0x80 && text[pos] != '\\' && plain.empty()) {
+            out += static_cast<char16_t>(text[pos++]); // plain ASCII, the common case, needs no decoding
+            continue;
+        }
         bool escape = text[pos] == '\\' && pos + 1 < text.size();
         if (escape && isEscapeLetter(text[pos + 1])) {
             out += toUtf16(plain);

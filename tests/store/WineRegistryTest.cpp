@@ -258,8 +258,10 @@ TEST_F(WineSampleTest, ARewriteKeepsEverythingElseAsTheRegistryWroteIt)
         bool kept = !line.empty() && line.find("Extensions") == std::string::npos &&
                     line.find("1700000100") == std::string::npos &&
                     !line.starts_with("#time=1da12f0dc4b7a80");
+        // Comments and options are kept whole, with their CR; keys and values are written afresh.
+        bool note = line.starts_with('#') || line.starts_with(';');
         if (kept) {
-            EXPECT_NE(after.find(line + "\n"), std::string::npos) << line;
+            EXPECT_NE(after.find(line + (note ? "\r\n" : "\n")), std::string::npos) << line;
         }
     }
     EXPECT_NE(after.find("\"Extensions\"=\"*.scm\"\n"), std::string::npos) << after;
@@ -278,6 +280,30 @@ TEST_F(WineSampleTest, ARewriteKeepsEverythingElseAsTheRegistryWroteIt)
                 EXPECT_TRUE(same->type == value.type && same->data == value.data);
             }
         }
+    }
+}
+
+TEST_F(WineRegistryTest, RewritesKeepNoteLinesByteForByte)
+{
+    // Lines that end in one or more CRs, or start with blanks, must not wear away at each rewrite.
+    const std::string notes[] = {";\r\r", "  ;; indented\r", "#arch=win32\r\r\r", "\t# tab"};
+    const std::string option = "#class=\"x\"\r\r";
+    std::string content = "WINE REGISTRY Version 2\n";
+    for (const std::string& note : notes)
+        content += note + "\n";
+    content += "\n[Other] 1\n" + option + "\n\"v\"=\"1\"\n";
+    std::filesystem::create_directories(m_dir / "config/zelvane");
+    writeBytes(userFileIn(), content);
+
+    for (int rewrite = 0; rewrite < 3; ++rewrite) {
+        write(kProgramKeyPath, "Extensions", std::to_string(rewrite));
+        std::string after = readBytes(userFileIn());
+        std::string preamble = "WINE REGISTRY Version 2\n";
+        for (const std::string& note : notes)
+            preamble += note + "\n";
+        EXPECT_TRUE(after.starts_with(preamble)) << rewrite << ": " << after;
+        EXPECT_NE(after.find("[Other] 1\n" + option + "\n"), std::string::npos) << rewrite << ": " << after;
+        EXPECT_EQ(read("\\Other", "v"), "1");
     }
 }
 

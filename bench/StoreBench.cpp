@@ -1,0 +1,78 @@
+// Loading and saving the settings store must grow in proportion to the size of its files: Wine's own
+// registry files, which the store's format shares, hold millions of keys on a busy prefix.
+#include "core/ScRegistry.h"
+#include "fakes/TempDir.h"
+#include "platform/linux/RegHive.h"
+#include "platform/linux/WineRegistry.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+using namespace zelvane;
+
+// A registry file of `keys` keys, each with one short value: about 26 bytes a key, as in a large prefix's
+// class registrations.
+std::string generatedHive(int keys)
+{
+    std::string text = "WINE REGISTRY Version 2\n;; All keys relative to \\\\User\\\\S-1-5-21-0-0-0-1000\n"
+                       "\n#arch=win64\n";
+    text.reserve(static_cast<std::size_t>(keys) * 26 + 256);
+    char line[64];
+    for (int i = 0; i < keys; ++i) {
+        int length = std::snprintf(line, sizeof line, "\n[S\\\\k%07d] 1\n\"v\"=\"ab\"\n", i);
+        text.append(line, static_cast<std::size_t>(length));
+    }
+    return text;
+}
+
+void setKeyCount(benchmark::State& state, const std::string& text)
+{
+    state.counters["MB"] = static_cast<double>(text.size()) / 1e6;
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+
+void BM_ParseHive(benchmark::State& state)
+{
+    std::string text = generatedHive(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        auto hive = reg::parseHive(text);
+        benchmark::DoNotOptimize(hive->keys.size());
+    }
+    setKeyCount(state, text);
+}
+BENCHMARK(BM_ParseHive)->Arg(48'000)->Arg(500'000)->Arg(2'000'000)->Unit(benchmark::kMillisecond);
+
+void BM_FormatHive(benchmark::State& state)
+{
+    std::string text = generatedHive(static_cast<int>(state.range(0)));
+    auto hive = reg::parseHive(text);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(reg::formatHive(*hive).size());
+    setKeyCount(state, text);
+}
+BENCHMARK(BM_FormatHive)->Arg(48'000)->Arg(2'000'000)->Unit(benchmark::kMillisecond);
+
+// The program's own path through the store: load the three settings, then save them, from a user.reg that
+// holds the generated keys beside the program's key.
+void BM_LoadAndSaveSettings(benchmark::State& state)
+{
+    testing::TempDir dir;
+    std::string text = generatedHive(static_cast<int>(state.range(0)));
+    std::ofstream(dir / "user.reg", std::ios::binary) << text;
+    WineRegistryStore store(dir.path());
+    for (auto _ : state) {
+        auto key = store.openKey(StoreRoot::CurrentUser, kProgramKey, true);
+        key->writeString("StarcraftExe", "/games/sc/StarCraft.exe");
+        benchmark::DoNotOptimize(key->readString("StarcraftExe"));
+    }
+    setKeyCount(state, text);
+}
+BENCHMARK(BM_LoadAndSaveSettings)->Arg(48'000)->Arg(2'000'000)->Unit(benchmark::kMillisecond);
+
+} // namespace
