@@ -10,6 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth openbox x11-xkb-utils
   fonts-dejavu-core
+  gcc-mingw-w64-x86-64 wine wine64
   xdg-utils
 )
 
