@@ -101,15 +101,17 @@ bool isWindowsProgram(const QFileInfo& file)
     return false;
 }
 
-// The Wine prefix that holds `file`: the folder above the drive_c it lies in, links resolved; empty when
-// it lies in none.
+// The Wine prefix that holds `file`: the folder above the drive_c it lies in, as the path names it or else
+// with its links resolved (a path through dosdevices/c:); empty when it lies in none.
 QString prefixHolding(const QFileInfo& file)
 {
-    QDir folder(file.canonicalPath());
-    do {
-        if (folder.dirName() == QLatin1String("drive_c") && folder.cdUp())
-            return folder.path();
-    } while (folder.cdUp());
+    for (const QString& path : {QDir::cleanPath(file.absolutePath()), file.canonicalPath()}) {
+        QDir folder(path);
+        do {
+            if (folder.dirName() == QLatin1String("drive_c") && folder.cdUp())
+                return folder.path();
+        } while (folder.cdUp());
+    }
     return {};
 }
 

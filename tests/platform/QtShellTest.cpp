@@ -144,6 +144,16 @@ struct Launches {
     }
 };
 
+} // namespace
+
+void PrintTo(const QtShell::Command& command, std::ostream* out)
+{
+    *out << command.program.toStdString() << " " << command.arguments.join(QLatin1Char(' ')).toStdString()
+         << " in " << command.workingFolder.toStdString() << " prefix " << command.winePrefix.toStdString();
+}
+
+namespace {
+
 QString q(const std::string& text)
 {
     return QString::fromStdString(text);
@@ -155,6 +165,11 @@ TEST(QtShellOpen, ProgramsStartInTheirFolderWindowsProgramsWithWineAndTheRestGoe
     const std::string root = fs::canonical(temp.path());
     const std::string games = root + "/prefix/drive_c/Games";
     fs::create_directories(games);
+    fs::create_directories(root + "/prefix/dosdevices");
+    fs::create_directory_symlink("../drive_c", root + "/prefix/dosdevices/c:");
+    // A prefix whose drive_c is a link to a disk elsewhere.
+    fs::create_directories(root + "/linked");
+    fs::create_directory_symlink(root + "/prefix/drive_c", root + "/linked/drive_c");
     const auto executable = fs::perms::owner_all | fs::perms::group_read | fs::perms::others_read;
     writeFile(root + "/launcher", executable);
     writeFile(games + "/StarCraft.EXE");
@@ -181,8 +196,17 @@ TEST(QtShellOpen, ProgramsStartInTheirFolderWindowsProgramsWithWineAndTheRestGoe
         {games + "/StarCraft.lnk",
          {{wine, {start, unix, q(games + "/StarCraft.lnk")}, q(games), prefix}},
          {}},
-        {root + "/prefix/drive_c/../drive_c/Games/StarCraft.EXE",
-         {{wine, {q(games + "/StarCraft.EXE")}, q(games), prefix}},
+        {root + "/prefix/dosdevices/c:/Games/StarCraft.EXE",
+         {{wine,
+           {q(root + "/prefix/dosdevices/c:/Games/StarCraft.EXE")},
+           q(root + "/prefix/dosdevices/c:/Games"),
+           prefix}},
+         {}},
+        {root + "/linked/drive_c/Games/StarCraft.EXE",
+         {{wine,
+           {q(root + "/linked/drive_c/Games/StarCraft.EXE")},
+           q(root + "/linked/drive_c/Games"),
+           q(root + "/linked")}},
          {}},
         {root + "/Game #1.exe", {{wine, {q(root + "/Game #1.exe")}, q(root), {}}}, {}},
         {root + "/notes.txt", {}, QUrl::fromLocalFile(q(root + "/notes.txt"))},
