@@ -13,11 +13,42 @@
 
 #include <QMessageBox>
 
-#include <functional>
+#include <cstdlib>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace zelvane::testing {
+
+// Sets environment variables for the life of the object (an empty value unsets), then puts them back.
+class ScopedEnvironment final {
+public:
+    explicit ScopedEnvironment(const std::map<std::string, std::string>& values)
+    {
+        for (const auto& [name, value] : values) {
+            const char* old = std::getenv(name.c_str());
+            m_saved[name] = old ? std::optional<std::string>(old) : std::nullopt;
+            if (value.empty())
+                ::unsetenv(name.c_str());
+            else
+                ::setenv(name.c_str(), value.c_str(), 1);
+        }
+    }
+    ~ScopedEnvironment()
+    {
+        for (const auto& [name, value] : m_saved)
+            if (value)
+                ::setenv(name.c_str(), value->c_str(), 1);
+            else
+                ::unsetenv(name.c_str());
+    }
+    ScopedEnvironment(const ScopedEnvironment&) = delete;
+    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
+
+private:
+    std::map<std::string, std::optional<std::string>> m_saved;
+};
 
 // What a test saw of a message box while it was up.
 struct SeenBox {

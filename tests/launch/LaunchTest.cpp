@@ -4,7 +4,6 @@
 #include <QStandardPaths>
 
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -14,35 +13,6 @@ namespace zelvane::testing {
 namespace {
 
 namespace fs = std::filesystem;
-
-// Sets environment variables for the life of the object (an empty value unsets), then puts them back.
-class Environment final {
-public:
-    explicit Environment(const std::map<std::string, std::string>& values)
-    {
-        for (const auto& [name, value] : values) {
-            const char* old = std::getenv(name.c_str());
-            m_saved[name] = old ? std::optional<std::string>(old) : std::nullopt;
-            if (value.empty())
-                ::unsetenv(name.c_str());
-            else
-                ::setenv(name.c_str(), value.c_str(), 1);
-        }
-    }
-    ~Environment()
-    {
-        for (const auto& [name, value] : m_saved)
-            if (value)
-                ::setenv(name.c_str(), value->c_str(), 1);
-            else
-                ::unsetenv(name.c_str());
-    }
-    Environment(const Environment&) = delete;
-    Environment& operator=(const Environment&) = delete;
-
-private:
-    std::map<std::string, std::optional<std::string>> m_saved;
-};
 
 // A desktop of the test's own: no application registered for anything, unless the test adds one.
 class LaunchTest : public LaunchFixture {
@@ -85,7 +55,7 @@ protected:
 
 TEST_F(LaunchTest, AProgramNothingCanOpenIsNamedInAWarningBox)
 {
-    Environment desktop(privateDesktop());
+    ScopedEnvironment desktop(privateDesktop());
     std::ofstream(m_temp / "StarCraft.dat") << "data";
     const std::pair<std::string, std::string> cases[] = {
         {m_temp / "Games/StarCraft.exe", "The file does not exist."},
@@ -105,7 +75,7 @@ TEST_F(LaunchTest, AFileWithAnApplicationOfItsOwnGoesToIt)
 {
     if (QStandardPaths::findExecutable(QStringLiteral("xdg-mime")).isEmpty())
         GTEST_SKIP() << "xdg-utils is not installed (scripts/install-deps.sh installs it)";
-    Environment desktop(privateDesktop());
+    ScopedEnvironment desktop(privateDesktop());
     const std::string program = m_temp / "StarCraft.dat";
     std::ofstream(program) << "data";
     const std::string record = registerRecorder(program);

@@ -5,7 +5,6 @@
 #include "WineSession.h"
 
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -69,11 +68,11 @@ TEST_F(LaunchInWineTest, AWindowsProgramStartsUnderWineInItsPrefixAndFolder)
     std::ofstream(program) << "@receiver.exe started.txt \"" << kTitle << "\"\r\n";
     // A prefix Wine refuses: the program starts only if the shell names the one that holds it.
     std::ofstream(m_temp / "not a prefix") << "";
-    ::setenv("WINEPREFIX", (m_temp / "not a prefix").c_str(), 1);
-    ::setenv("WINEDEBUG", "-all", 1);
     std::optional<SeenBox> box;
-    launch(program, box);
-    ::unsetenv("WINEPREFIX");
+    {
+        ScopedEnvironment wine({{"WINEPREFIX", m_temp / "not a prefix"}, {"WINEDEBUG", "-all"}});
+        launch(program, box);
+    }
 
     EXPECT_FALSE(box) << box->text;
     Display* display = QtOnXvfb::server()->display();
