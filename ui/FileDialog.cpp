@@ -1,7 +1,5 @@
 #include "ui/FileDialog.h"
 
-#include "platform/GameLocator.h"
-
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/GameLocator.h"
+
 #include <QString>
 
 #include <functional>
@@ -8,8 +10,6 @@
 class QWidget;
 
 namespace zelvane {
-
-class GameLocator;
 
 // An open-file dialog that keeps its file name between uses: first the preset, then the path the user
 // confirmed last; a cancel leaves it. It reports each change of its selection while it is open. While its
