@@ -12,6 +12,8 @@ packages=(
   fonts-dejavu-core
   desktop-file-utils appstream dpkg-dev x11-utils imagemagick
   clang libclang-rt-14-dev
+  gcc-mingw-w64-x86-64 wine wine64
+  xdg-utils
 )
 
 missing=()

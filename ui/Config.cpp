@@ -51,8 +51,8 @@ QRadioButton* addRadio(QWidget* parent, const char* name, const QString& text, Q
 
 TConfigForm::TConfigForm(QWidget* owner, FScRegistry& registry, const AppServices& services)
     : QWidget(owner, Qt::Window | Qt::WindowStaysOnTopHint), m_registry(registry), m_services(services),
-      m_openDialog1(QStringLiteral("OpenDialog1"), QStringLiteral("*.exe")),
-      m_openDialog2(QStringLiteral("OpenDialog2"))
+      m_openDialog1(QStringLiteral("OpenDialog1"), QStringLiteral("*.exe"), &services.gameLocator),
+      m_openDialog2(QStringLiteral("OpenDialog2"), {}, &services.gameLocator)
 {
     setObjectName(QStringLiteral("ConfigForm"));
     setWindowTitle(QStringLiteral("Configuration"));

@@ -8,8 +8,8 @@
 
 namespace zelvane {
 
-FileDialog::FileDialog(QString objectName, QString preset)
-    : m_objectName(std::move(objectName)), m_fileName(std::move(preset))
+FileDialog::FileDialog(QString objectName, QString preset, GameLocator* whereToStart)
+    : m_objectName(std::move(objectName)), m_fileName(std::move(preset)), m_whereToStart(whereToStart)
 {
 }
 
@@ -27,6 +27,8 @@ void FileDialog::run(QWidget* parent, const std::function<void(const std::string
     QFileInfo current(m_fileName);
     if (m_fileName.contains(QLatin1Char('/')))
         dialog.setDirectory(current.absolutePath());
+    else if (const QString folder = startFolder(); !folder.isEmpty())
+        dialog.setDirectory(folder);
     dialog.selectFile(current.fileName());
     if (selectionChanged)
         QObject::connect(&dialog, &QFileDialog::currentChanged, &dialog, [&](const QString& path) {
@@ -36,6 +38,12 @@ void FileDialog::run(QWidget* parent, const std::function<void(const std::string
         });
     if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
         m_fileName = dialog.selectedFiles().constFirst();
+}
+
+QString FileDialog::startFolder() const
+{
+    return m_whereToStart ? QFile::decodeName(QByteArray::fromStdString(m_whereToStart->startFolder()))
+                          : QString();
 }
 
 std::string FileDialog::fileName() const

@@ -3,6 +3,7 @@
 #include "platform/SendKeys.h"
 #include "platform/linux/PosixFileSystem.h"
 #include "platform/linux/StdRandom.h"
+#include "platform/linux/WinePrefix.h"
 #include "platform/linux/WineRegistry.h"
 #include "platform/qt/QtClock.h"
 #include "platform/qt/QtDialogs.h"
@@ -22,13 +23,15 @@ int main(int argc, char* argv[])
     QtDialogs dialogs(applicationTitle(QCoreApplication::applicationFilePath().toStdString()));
     std::unique_ptr<SettingsStore> store = createWineRegistryStore(defaultSettingsFolder());
     PosixFileSystem fileSystem;
-    QtShell shell;
+    QtShell shell(dialogs);
     QtClock clock;
     StdRandom random;
+    WinePrefixLocator gameLocator(defaultWinePrefix());
     std::unique_ptr<WindowActivator> windows = createWindowActivator();
     std::unique_ptr<KeySink> keySink = createKeySink();
     SendKeysTyper keyboard(*keySink, dialogs);
-    AppServices services{{fileSystem, shell, dialogs, clock, random, *windows, keyboard}, *store};
+    AppServices services{
+        {fileSystem, shell, dialogs, clock, random, *windows, keyboard}, *store, gameLocator};
 
     Tmainform mainform(services);
     auto* AboutForm = new TAboutForm(&mainform, shell);

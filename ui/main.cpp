@@ -25,7 +25,8 @@ constexpr double kOpacity = 220.0 / 255.0;
 } // namespace
 
 Tmainform::Tmainform(const AppServices& services)
-    : m_services(services), m_openDialog1(QStringLiteral("OpenDialog1"), QStringLiteral("*.exe"))
+    : m_services(services),
+      m_openDialog1(QStringLiteral("OpenDialog1"), QStringLiteral("*.exe"), &services.gameLocator)
 {
     setObjectName(QStringLiteral("mainform"));
     setWindowTitle(QStringLiteral("Zelvane 3.0 BETA!  by Quarvis"));

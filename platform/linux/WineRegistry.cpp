@@ -163,6 +163,8 @@ std::unique_ptr<SettingsKey> open(const HiveFile& file, const reg::KeyPath& path
     return std::make_unique<WineRegistryKey>(file, path, std::move(*snapshot));
 }
 
+} // namespace
+
 std::string homeFolder()
 {
     const char* home = std::getenv("HOME");
@@ -171,8 +173,6 @@ std::string homeFolder()
     const passwd* user = ::getpwuid(::getuid());
     return user && user->pw_dir ? user->pw_dir : "";
 }
-
-} // namespace
 
 WineRegistryStore::WineRegistryStore(std::string folder) : m_folder(std::move(folder)) {}
 

@@ -1,16 +1,20 @@
 #include "platform/qt/QtShell.h"
 
+#include "platform/Dialogs.h"
+
 #include <QByteArray>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QStandardPaths>
 #include <QString>
 #include <QUrl>
 
 #include <filesystem>
+#include <optional>
 #include <utility>
 
 namespace zelvane {
@@ -30,9 +34,94 @@ bool isWebOrMail(const QString& target)
     return false;
 }
 
-bool startDetached(const QString& program, const QString& workingFolder)
+bool startDetached(const QtShell::Command& command)
 {
-    return QProcess::startDetached(program, {}, workingFolder);
+    QProcess process;
+    process.setProgram(command.program);
+    process.setArguments(command.arguments);
+    process.setWorkingDirectory(command.workingFolder);
+    if (!command.winePrefix.isEmpty()) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("WINEPREFIX"), command.winePrefix);
+        process.setProcessEnvironment(environment);
+    }
+    return process.startDetached();
+}
+
+// The first line xdg-mime prints for these arguments, empty when it printed none; nothing when it could
+// not tell.
+std::optional<QString> askXdgMime(const QString& xdgMime, const QStringList& arguments)
+{
+    QProcess query;
+    query.start(xdgMime, arguments);
+    if (!query.waitForFinished(10000)) {
+        query.kill();
+        query.waitForFinished();
+        return std::nullopt;
+    }
+    if (query.exitStatus() != QProcess::NormalExit)
+        return std::nullopt;
+    const QString output = QString::fromLocal8Bit(query.readAllStandardOutput());
+    return output.section(QLatin1Char('\n'), 0, 0).trimmed();
+}
+
+// xdg-open hands a file with no application of its own to a browser, or to nothing at all, and does so
+// without a word; xdg-mime tells beforehand, asked as xdg-open asks it. Where it cannot tell, the desktop
+// is left to try.
+bool desktopHasHandler(const QString& path)
+{
+    const QString xdgMime = QStandardPaths::findExecutable(QStringLiteral("xdg-mime"));
+    if (xdgMime.isEmpty())
+        return true;
+    const std::optional<QString> type =
+        askXdgMime(xdgMime, {QStringLiteral("query"), QStringLiteral("filetype"), path});
+    if (!type || type->isEmpty())
+        return true;
+    const std::optional<QString> handler = askXdgMime(
+        xdgMime, {QStringLiteral("query"), QStringLiteral("default"), type->section(QLatin1Char(';'), 0, 0)});
+    return !handler || !handler->isEmpty();
+}
+
+bool openWithDesktop(const QUrl& url)
+{
+    return (!url.isLocalFile() || desktopHasHandler(url.toLocalFile())) && QDesktopServices::openUrl(url);
+}
+
+QString findProgram(const QString& name)
+{
+    return QStandardPaths::findExecutable(name);
+}
+
+bool isWindowsProgram(const QFileInfo& file)
+{
+    const QString suffix = file.suffix();
+    for (const char* windows : {"exe", "bat", "lnk"})
+        if (suffix.compare(QLatin1String(windows), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+// The Wine prefix that holds `file`: the folder above the drive_c it lies in, as the path names it or else
+// with its links resolved (a path through dosdevices/c:); empty when it lies in none.
+QString prefixHolding(const QFileInfo& file)
+{
+    for (const QString& path : {QDir::cleanPath(file.absolutePath()), file.canonicalPath()}) {
+        QDir folder(path);
+        do {
+            if (folder.dirName() == QLatin1String("drive_c") && folder.cdUp())
+                return folder.path();
+        } while (folder.cdUp());
+    }
+    return {};
+}
+
+// Wine runs an .exe itself; a batch file or a shortcut goes through Windows' own "start".
+QtShell::Command wineCommand(const QString& wine, const QFileInfo& file)
+{
+    QStringList arguments{file.absoluteFilePath()};
+    if (file.suffix().compare(QLatin1String("exe"), Qt::CaseInsensitive) != 0)
+        arguments = QStringList{QStringLiteral("start"), QStringLiteral("/unix")} + arguments;
+    return {wine, arguments, file.absolutePath(), prefixHolding(file)};
 }
 
 // "a/b/" names the same folder as "a/b", but with the slash a symbolic link "b" would be followed.
@@ -86,28 +175,51 @@ bool moveToTrash(const QString& path)
 
 } // namespace
 
-QtShell::QtShell() : QtShell(startDetached, &QDesktopServices::openUrl) {}
+QtShell::QtShell(Dialogs& dialogs) : QtShell(dialogs, {startDetached, openWithDesktop, findProgram}) {}
 
-QtShell::QtShell(StartDetached startDetached, OpenUrl openUrl)
-    : m_startDetached(std::move(startDetached)), m_openUrl(std::move(openUrl))
-{
-}
+QtShell::QtShell(Dialogs& dialogs, Hooks hooks) : m_dialogs(dialogs), m_hooks(std::move(hooks)) {}
 
 void QtShell::open(const std::string& target)
 {
     if (target.empty())
         return;
     const QString name = fromBytes(target);
-    if (isWebOrMail(name)) {
-        m_openUrl(QUrl(name));
+    if (!isWebOrMail(name)) {
+        openFile(name);
         return;
     }
+    if (!m_hooks.openUrl(QUrl(name)))
+        cannotOpen(name, "No program is set to open addresses of this kind.");
+}
+
+void QtShell::openFile(const QString& name)
+{
     const QFileInfo info(name);
+    if (!info.exists()) {
+        cannotOpen(name, "The file does not exist.");
+        return;
+    }
+    const bool windows = info.isFile() && isWindowsProgram(info);
+    if (const QString wine = windows ? m_hooks.findProgram(QStringLiteral("wine")) : QString();
+        !wine.isEmpty()) {
+        if (!m_hooks.startDetached(wineCommand(wine, info)))
+            cannotOpen(name, "Wine did not start.");
+        return;
+    }
     // A file with the execute bit that the system cannot run itself (a .exe on a disk mounted with every
     // bit set) still has the desktop's handler to go to.
-    if (info.isFile() && info.isExecutable() && m_startDetached(info.absoluteFilePath(), info.absolutePath()))
+    if (info.isFile() && info.isExecutable() &&
+        m_hooks.startDetached({info.absoluteFilePath(), {}, info.absolutePath(), {}}))
         return;
-    m_openUrl(QUrl::fromLocalFile(info.absoluteFilePath()));
+    if (!m_hooks.openUrl(QUrl::fromLocalFile(info.absoluteFilePath())))
+        cannotOpen(name, windows
+                             ? "Wine is not installed, and no other program is set to open Windows programs."
+                             : "No program is set to open files of this kind.");
+}
+
+void QtShell::cannotOpen(const QString& name, const char* reason)
+{
+    m_dialogs.warning("Cannot open \"" + name.toStdString() + "\".\n\n" + reason);
 }
 
 bool QtShell::deleteFolderToTrash(const std::string& path)

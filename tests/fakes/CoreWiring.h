@@ -8,7 +8,18 @@
 #include "fakes/FakeStore.h"
 #include "platform/linux/PosixFileSystem.h"
 
+#include <type_traits>
+
 namespace zelvane::testing {
+
+// A shell that shows its boxes through `dialogs` when it shows any.
+template <typename ShellType> ShellType makeShell(Dialogs& dialogs)
+{
+    if constexpr (std::is_constructible_v<ShellType, Dialogs&>)
+        return ShellType(dialogs);
+    else
+        return ShellType();
+}
 
 // The two service objects wired to fakes, with the real file system and the shell of the test's choice.
 template <typename ShellType> struct CoreWiringWith {
@@ -16,7 +27,7 @@ template <typename ShellType> struct CoreWiringWith {
     FakeDialogs dialogs;
     FakeMainView view;
     PosixFileSystem fileSystem;
-    ShellType shell;
+    ShellType shell = makeShell<ShellType>(dialogs);
     FakeClock clock;
     FakeRandom random;
     FakeWindows windows;

@@ -6,6 +6,7 @@
 #include "fakes/FakeStore.h"
 #include "fakes/TempDir.h"
 #include "platform/linux/PosixFileSystem.h"
+#include "platform/linux/WinePrefix.h"
 #include "ui/AppServices.h"
 
 #include <filesystem>
@@ -58,7 +59,10 @@ struct FakeApp {
     FakeRandom random;
     FakeWindows windows;
     FakeKeyTyper keyboard;
-    AppServices services{{fileSystem, shell, dialogs, clock, random, windows, keyboard}, store};
+    // A Wine prefix that does not exist until a test makes it.
+    TempDir wineHome;
+    WinePrefixLocator gameLocator{wineHome / "prefix"};
+    AppServices services{{fileSystem, shell, dialogs, clock, random, windows, keyboard}, store, gameLocator};
 };
 
 } // namespace zelvane::testing

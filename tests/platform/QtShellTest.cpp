@@ -1,5 +1,6 @@
 #include "platform/qt/QtShell.h"
 
+#include "fakes/FakeDialogs.h"
 #include "fakes/TempDir.h"
 
 #include <QString>
@@ -58,7 +59,8 @@ protected:
         return fs::exists(m_temp / "cwd/files") || fs::exists(m_temp / "cwd/info");
     }
 
-    QtShell m_shell;
+    testing::FakeDialogs m_dialogs;
+    QtShell m_shell{m_dialogs};
 
 private:
     TempDir m_temp;
@@ -117,72 +119,181 @@ TEST_F(TrashTest, OnlyFoldersAreDeleted)
     EXPECT_TRUE(fs::exists(path("a file")));
 }
 
-// Records what the shell would have launched instead of launching it.
+// Records what the shell would have launched instead of launching it, and the boxes it showed.
 struct Launches {
-    std::vector<std::pair<QString, QString>> started;
+    std::vector<QtShell::Command> started;
     std::vector<QUrl> opened;
+    testing::FakeDialogs dialogs;
+    QString wine = QStringLiteral("/usr/bin/wine"); // empty: no wine on the PATH
     bool startWorks = true;
+    bool openWorks = true;
 
     QtShell shell()
     {
-        return QtShell(
-            [this](const QString& program, const QString& folder) {
-                started.emplace_back(program, folder);
-                return startWorks;
-            },
-            [this](const QUrl& url) {
-                opened.push_back(url);
-                return true;
-            });
+        return QtShell(dialogs, {[this](const QtShell::Command& command) {
+                                     started.push_back(command);
+                                     return startWorks;
+                                 },
+                                 [this](const QUrl& url) {
+                                     opened.push_back(url);
+                                     return openWorks;
+                                 },
+                                 [this](const QString& name) {
+                                     return name == QStringLiteral("wine") ? wine : QString();
+                                 }});
     }
 };
 
-TEST(QtShellOpen, ProgramsStartInTheirFolderAndEverythingElseGoesToTheDesktop)
+} // namespace
+
+void PrintTo(const QtShell::Command& command, std::ostream* out)
+{
+    *out << command.program.toStdString() << " " << command.arguments.join(QLatin1Char(' ')).toStdString()
+         << " in " << command.workingFolder.toStdString() << " prefix " << command.winePrefix.toStdString();
+}
+
+namespace {
+
+QString q(const std::string& text)
+{
+    return QString::fromStdString(text);
+}
+
+TEST(QtShellOpen, ProgramsStartInTheirFolderWindowsProgramsWithWineAndTheRestGoesToTheDesktop)
 {
     TempDir temp;
+    const std::string root = fs::canonical(temp.path());
+    const std::string games = root + "/prefix/drive_c/Games";
+    fs::create_directories(games);
+    fs::create_directories(root + "/prefix/dosdevices");
+    fs::create_directory_symlink("../drive_c", root + "/prefix/dosdevices/c:");
+    // A prefix whose drive_c is a link to a disk elsewhere.
+    fs::create_directories(root + "/linked");
+    fs::create_directory_symlink(root + "/prefix/drive_c", root + "/linked/drive_c");
     const auto executable = fs::perms::owner_all | fs::perms::group_read | fs::perms::others_read;
-    writeFile(temp / "launcher", executable);
-    writeFile(temp / "Game #1.exe");
-    fs::create_directory(temp / "folder.exe");
-    fs::permissions(temp / "folder.exe", fs::perms::owner_all);
+    writeFile(root + "/launcher", executable);
+    writeFile(games + "/StarCraft.EXE");
+    writeFile(games + "/Setup.Bat");
+    writeFile(games + "/StarCraft.lnk");
+    writeFile(games + "/Runs.exe", executable);
+    writeFile(root + "/Game #1.exe");
+    writeFile(root + "/notes.txt");
+    fs::create_directory(root + "/folder.exe");
+    const QString wine = QStringLiteral("/usr/bin/wine");
+    const QString prefix = q(root + "/prefix");
+    const QString start = QStringLiteral("start");
+    const QString unix = QStringLiteral("/unix");
     struct Case {
         std::string target;
-        bool started;
+        std::vector<QtShell::Command> started;
         QUrl opened;
     };
-    const QString root = QString::fromStdString(temp.path());
     const Case cases[] = {
-        {temp / "launcher", true, {}},
-        {temp / "Game #1.exe", false, QUrl::fromLocalFile(root + QStringLiteral("/Game #1.exe"))},
-        {temp / "folder.exe", false, QUrl::fromLocalFile(root + QStringLiteral("/folder.exe"))},
-        {"https://example.org/maps?x=1#top", false, QUrl(QStringLiteral("https://example.org/maps?x=1#top"))},
-        {"HTTP://example.org/", false, QUrl(QStringLiteral("http://example.org/"))},
-        {"mailto:maps@example.org", false, QUrl(QStringLiteral("mailto:maps@example.org"))},
+        {root + "/launcher", {{q(root + "/launcher"), {}, q(root), {}}}, {}},
+        {games + "/StarCraft.EXE", {{wine, {q(games + "/StarCraft.EXE")}, q(games), prefix}}, {}},
+        {games + "/Runs.exe", {{wine, {q(games + "/Runs.exe")}, q(games), prefix}}, {}},
+        {games + "/Setup.Bat", {{wine, {start, unix, q(games + "/Setup.Bat")}, q(games), prefix}}, {}},
+        {games + "/StarCraft.lnk",
+         {{wine, {start, unix, q(games + "/StarCraft.lnk")}, q(games), prefix}},
+         {}},
+        {root + "/prefix/dosdevices/c:/Games/StarCraft.EXE",
+         {{wine,
+           {q(root + "/prefix/dosdevices/c:/Games/StarCraft.EXE")},
+           q(root + "/prefix/dosdevices/c:/Games"),
+           prefix}},
+         {}},
+        {root + "/linked/drive_c/Games/StarCraft.EXE",
+         {{wine,
+           {q(root + "/linked/drive_c/Games/StarCraft.EXE")},
+           q(root + "/linked/drive_c/Games"),
+           q(root + "/linked")}},
+         {}},
+        {root + "/Game #1.exe", {{wine, {q(root + "/Game #1.exe")}, q(root), {}}}, {}},
+        {root + "/notes.txt", {}, QUrl::fromLocalFile(q(root + "/notes.txt"))},
+        {root + "/folder.exe", {}, QUrl::fromLocalFile(q(root + "/folder.exe"))},
+        {"https://example.org/maps?x=1#top", {}, QUrl(QStringLiteral("https://example.org/maps?x=1#top"))},
+        {"HTTP://example.org/", {}, QUrl(QStringLiteral("http://example.org/"))},
+        {"mailto:maps@example.org", {}, QUrl(QStringLiteral("mailto:maps@example.org"))},
     };
     for (const Case& c : cases) {
         Launches launches;
         launches.shell().open(c.target);
-        EXPECT_EQ(launches.started.size(), c.started ? 1u : 0u) << c.target;
+        EXPECT_EQ(launches.started, c.started) << c.target;
         EXPECT_EQ(launches.opened, c.opened.isEmpty() ? std::vector<QUrl>{} : std::vector<QUrl>{c.opened})
+            << c.target;
+        EXPECT_TRUE(launches.dialogs.shown.empty()) << c.target;
+    }
+}
+
+TEST(QtShellOpen, WhatNothingCanOpenIsNamedInAWarningWithTheReason)
+{
+    TempDir temp;
+    writeFile(temp / "StarCraft.exe");
+    writeFile(temp / "notes.txt");
+    writeFile(temp / "launcher", fs::perms::owner_all);
+    struct Case {
+        std::string target;
+        bool wine;
+        bool startWorks;
+        bool openWorks;
+        std::string reason; // empty: no box
+    };
+    const Case cases[] = {
+        {temp / "missing.exe", true, true, true, "The file does not exist."},
+        {temp / "StarCraft.exe", false, true, false,
+         "Wine is not installed, and no other program is set to open Windows programs."},
+        {temp / "StarCraft.exe", false, true, true, ""},
+        {temp / "StarCraft.exe", true, false, true, "Wine did not start."},
+        {temp / "notes.txt", true, true, false, "No program is set to open files of this kind."},
+        {temp / "launcher", true, false, false, "No program is set to open files of this kind."},
+        {temp / "launcher", true, false, true, ""},
+        {"mailto:maps@example.org", true, true, false, "No program is set to open addresses of this kind."},
+        {"", true, true, false, ""},
+    };
+    for (const Case& c : cases) {
+        Launches launches;
+        launches.wine = c.wine ? QStringLiteral("/usr/bin/wine") : QString();
+        launches.startWorks = c.startWorks;
+        launches.openWorks = c.openWorks;
+        launches.shell().open(c.target);
+        const std::vector<testing::FakeDialogs::Shown> box{
+            {"warning", "Cannot open \"" + c.target + "\".\n\n" + c.reason}};
+        EXPECT_EQ(launches.dialogs.shown, c.reason.empty() ? std::vector<testing::FakeDialogs::Shown>{} : box)
             << c.target;
     }
 }
 
-TEST(QtShellOpen, AProgramStartsInItsOwnFolderOrFallsBackToTheDesktop)
+// The real way out: a stand-in for wine on the PATH writes down how it was started.
+TEST(QtShellOpen, WineStartsDetachedWithThePrefixAndTheProgramsFolder)
 {
     TempDir temp;
-    fs::create_directory(temp / "bin");
-    writeFile(temp / "bin/launcher", fs::perms::owner_all);
-    const QString program = QString::fromStdString(temp / "bin/launcher");
-    for (bool startWorks : {true, false}) {
-        Launches launches;
-        launches.startWorks = startWorks;
-        launches.shell().open(temp / "bin/launcher");
-        ASSERT_EQ(launches.started.size(), 1u);
-        EXPECT_EQ(launches.started[0].first, program);
-        EXPECT_EQ(launches.started[0].second, QString::fromStdString(temp / "bin"));
-        EXPECT_EQ(launches.opened.size(), startWorks ? 0u : 1u);
-    }
+    const std::string root = fs::canonical(temp.path());
+    const std::string games = root + "/my prefix/drive_c/Program Files/StarCraft";
+    fs::create_directories(games);
+    fs::create_directory(root + "/bin");
+    writeFile(games + "/StarCraft.exe");
+    const std::string record = root + "/record";
+    std::ofstream(root + "/bin/wine")
+        << "#!/bin/sh\n{ pwd; echo \"$WINEPREFIX\"; printf '%s\\n' \"$@\"; } > '" << record << ".tmp'\nmv '"
+        << record << ".tmp' '" << record << "'\n";
+    fs::permissions(root + "/bin/wine", fs::perms::owner_all);
+    const std::string oldPath = ::getenv("PATH") ? ::getenv("PATH") : "";
+    ::setenv("PATH", (root + "/bin:" + oldPath).c_str(), 1);
+    testing::FakeDialogs dialogs;
+    QtShell(dialogs).open(games + "/StarCraft.exe");
+    ::setenv("PATH", oldPath.c_str(), 1);
+
+    for (int i = 0; i < 1000 && !fs::exists(record); ++i)
+        ::usleep(10000);
+    std::ifstream in(record);
+    std::string cwd, prefix, argument;
+    std::getline(in, cwd);
+    std::getline(in, prefix);
+    std::getline(in, argument);
+    EXPECT_EQ(cwd, games);
+    EXPECT_EQ(prefix, root + "/my prefix");
+    EXPECT_EQ(argument, games + "/StarCraft.exe");
+    EXPECT_TRUE(dialogs.shown.empty());
 }
 
 } // namespace

@@ -1,0 +1,197 @@
+#include "WineSession.h"
+
+#include <X11/Xutil.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include <unistd.h>
+
+namespace zelvane::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+// Wine's first program in a prefix also starts its server and desktop process, slowly on a busy machine.
+constexpr auto WindowWait = 90s;
+
+WineSession::Failure g_failure;
+
+bool wineInstalled()
+{
+    return !findProgram("wine").empty() && !findProgram("wineserver").empty() &&
+           (::access("/usr/lib/wine/wine64", X_OK) == 0 || !findProgram("wine64").empty());
+}
+
+bool runToEnd(const std::vector<std::string>& argv, const std::vector<std::string>& environment)
+{
+    ChildProcess process(argv, environment);
+    return process.started() && process.succeeded();
+}
+
+int ignoreErrors(Display*, XErrorEvent*)
+{
+    return 0;
+}
+
+std::string nameOf(Display* display, Window window)
+{
+    char* name = nullptr;
+    std::string result;
+    if (XFetchName(display, window, &name) && name)
+        result = name;
+    XFree(name);
+    return result;
+}
+
+Window searchBelow(Display* display, Window window, const std::string& title)
+{
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(display, window, &root, &parent, &children, &count))
+        return 0;
+    Window found = 0;
+    for (unsigned int i = 0; i < count && !found; ++i)
+        found =
+            nameOf(display, children[i]) == title ? children[i] : searchBelow(display, children[i], title);
+    XFree(children);
+    return found;
+}
+
+bool isViewable(Display* display, Window window)
+{
+    XWindowAttributes attributes;
+    return XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsViewable;
+}
+
+bool isIconic(Display* display, Window window)
+{
+    const Atom wmState = XInternAtom(display, "WM_STATE", False);
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    const bool ok = XGetWindowProperty(display, window, wmState, 0, 2, False, wmState, &type, &format, &items,
+                                       &after, &data) == Success;
+    const bool iconic =
+        ok && data && format == 32 && items > 0 && reinterpret_cast<const long*>(data)[0] == IconicState;
+    XFree(data);
+    return iconic;
+}
+
+} // namespace
+
+std::unique_ptr<WineSession> WineSession::start(const XvfbServer& server)
+{
+    if (!wineInstalled()) {
+        g_failure = {true, "64-bit Wine is not installed (Debian packages wine and wine64; "
+                           "scripts/install-deps.sh installs them)"};
+        return nullptr;
+    }
+    if (!runToEnd({"/bin/bash", ZELVANE_WINE_PREFIX_SCRIPT, "create", ZELVANE_WINE_PREFIX}, {})) {
+        g_failure = {false, "could not make the Wine prefix " ZELVANE_WINE_PREFIX};
+        return nullptr;
+    }
+    std::unique_ptr<WineSession> session(new WineSession(server));
+    session->stopWine(); // a Wine server left from elsewhere would still talk to another display
+    return session;
+}
+
+const WineSession::Failure& WineSession::why()
+{
+    return g_failure;
+}
+
+WineSession::~WineSession()
+{
+    stopWine();
+}
+
+void WineSession::stopWine() const
+{
+    runToEnd({"/bin/bash", ZELVANE_WINE_PREFIX_SCRIPT, "stop", ZELVANE_WINE_PREFIX}, {});
+}
+
+std::vector<std::string> WineSession::environment() const
+{
+    std::vector<std::string> environment = m_server.environment();
+    environment.insert(environment.end(), {"WINEPREFIX=" ZELVANE_WINE_PREFIX, "WINEARCH=win64",
+                                           "WINEDEBUG=-all", "WINEDLLOVERRIDES=mscoree,mshtml="});
+    return environment;
+}
+
+std::unique_ptr<ChildProcess> WineSession::run(const std::vector<std::string>& arguments) const
+{
+    std::vector<std::string> argv{findProgram("wine")};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    return std::make_unique<ChildProcess>(argv, environment());
+}
+
+std::string WineSession::windowsPath(const std::string& unixPath)
+{
+    std::string path = "Z:" + std::filesystem::absolute(unixPath).string();
+    for (char& c : path)
+        c = c == '/' ? '\\' : c;
+    return path;
+}
+
+WineReceiver::WineReceiver(const WineSession& wine, const std::string& title, Options options)
+    : m_output(m_folder / "received.txt")
+{
+    std::vector<std::string> arguments{WineSession::windowsPath(ZELVANE_WINE_RECEIVER),
+                                       WineSession::windowsPath(m_output), title};
+    if (options.minimized)
+        arguments.emplace_back("minimized");
+    if (!options.desktop.empty())
+        arguments.insert(arguments.begin(), {"explorer", "/desktop=" + options.desktop + ",600x400"});
+    m_process = wine.run(arguments);
+    if (m_process->started() && !waitForWindow(wine.server(), title, options.minimized))
+        m_window = 0;
+}
+
+bool WineReceiver::waitForWindow(const XvfbServer& server, const std::string& title, bool minimized)
+{
+    Display* display = server.display();
+    for (auto deadline = std::chrono::steady_clock::now() + WindowWait;
+         std::chrono::steady_clock::now() < deadline; std::this_thread::sleep_for(20ms)) {
+        if (!std::filesystem::exists(m_output))
+            continue;
+        XSync(display, False);
+        auto previous = XSetErrorHandler(ignoreErrors); // windows come and go while we look
+        Window window = findTitledWindow(display, title);
+        const bool up = window && (minimized ? isIconic(display, window) : isViewable(display, window));
+        XSync(display, False);
+        XSetErrorHandler(previous);
+        if (up) {
+            m_window = window;
+            return true;
+        }
+    }
+    return false;
+}
+
+std::optional<std::string> WineReceiver::nextLine(std::chrono::milliseconds timeout)
+{
+    for (auto deadline = std::chrono::steady_clock::now() + timeout;; std::this_thread::sleep_for(10ms)) {
+        std::ifstream file(m_output, std::ios::binary);
+        std::stringstream contents;
+        contents << file.rdbuf();
+        const std::string text = contents.str();
+        if (auto end = text.find('\n', m_read); end != std::string::npos) {
+            std::string line = text.substr(m_read, end - m_read);
+            m_read = end + 1;
+            return line;
+        }
+        if (std::chrono::steady_clock::now() >= deadline)
+            return std::nullopt;
+    }
+}
+
+Window findTitledWindow(Display* display, const std::string& title)
+{
+    return searchBelow(display, DefaultRootWindow(display), title);
+}
+
+} // namespace zelvane::testing

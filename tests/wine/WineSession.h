@@ -1,0 +1,93 @@
+#pragma once
+
+// Wine on a test's private X server, and a Windows program of our own that receives the report.
+//
+//   auto server = XvfbServer::start();                 // and server->startOpenbox()
+//   auto wine = WineSession::start(*server);           // nullptr: GTEST_SKIP() or FAIL() with why()
+//   WineReceiver game(*wine, "Brood War");             // its window is up once ready() is true
+//   ... type a line ending in Enter into it ...
+//   EXPECT_EQ(game.nextLine(), "what was typed");
+//
+// Every test run shares one prefix, made by the `wine_prefix` CTest fixture (or here, when a test binary
+// is run on its own). CMake: link `zelvane_wine_fixture` and register the tests with
+// `PROPERTIES ${ZELVANE_WINE_TEST_PROPERTIES}`.
+
+#include "../x11/ChildProcess.h"
+#include "../x11/XvfbServer.h"
+#include "fakes/TempDir.h"
+
+#include <X11/Xlib.h>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace zelvane::testing {
+
+class WineSession final {
+public:
+    // Why start() gave nothing.
+    struct Failure {
+        bool wineMissing = false; // no 64-bit Wine here: the tests skip
+        std::string message;
+    };
+
+    // Makes the shared prefix if needed; nullptr when Wine cannot run, and why() says why.
+    static std::unique_ptr<WineSession> start(const XvfbServer& server);
+    static const Failure& why();
+    // Ends every Wine process of the prefix, this session's and any it left behind.
+    ~WineSession();
+    WineSession(const WineSession&) = delete;
+    WineSession& operator=(const WineSession&) = delete;
+
+    // What a Wine program needs: the server's environment, the shared prefix, Wine kept quiet.
+    std::vector<std::string> environment() const;
+    // Runs `wine` with these arguments (a Windows program and its arguments, or a built-in one).
+    std::unique_ptr<ChildProcess> run(const std::vector<std::string>& arguments) const;
+    const XvfbServer& server() const { return m_server; }
+
+    // A Unix path as Wine programs name it (Z:\...).
+    static std::string windowsPath(const std::string& unixPath);
+
+private:
+    explicit WineSession(const XvfbServer& server) : m_server(server) {}
+    void stopWine() const;
+
+    const XvfbServer& m_server;
+};
+
+// The receiver: a plain Win32 window with the given title that writes each line it receives (the
+// characters of its WM_CHAR messages up to Enter) to a file, which this reads back in UTF-8.
+class WineReceiver final {
+public:
+    struct Options {
+        bool minimized = false; // shown minimised, without taking the focus
+        std::string desktop;    // inside the Wine virtual desktop of this name (`explorer /desktop=`)
+    };
+
+    WineReceiver(const WineSession& wine, const std::string& title, Options options);
+    WineReceiver(const WineSession& wine, const std::string& title) : WineReceiver(wine, title, Options{}) {}
+
+    // The window is up and its X window carries the title; false when it did not come up in time.
+    bool ready() const { return m_window != 0; }
+    // The X window that carries the title (in a virtual desktop, a child of the desktop's window).
+    Window window() const { return m_window; }
+    // The next complete line received, without its end; nullopt when none came within `timeout`.
+    std::optional<std::string> nextLine(std::chrono::milliseconds timeout = std::chrono::seconds(10));
+
+private:
+    bool waitForWindow(const XvfbServer& server, const std::string& title, bool minimized);
+
+    TempDir m_folder;
+    std::string m_output;
+    std::unique_ptr<ChildProcess> m_process;
+    Window m_window = 0;
+    std::size_t m_read = 0;
+};
+
+// The X window below the root whose WM_NAME is `title`, searched depth first; 0 when there is none.
+Window findTitledWindow(Display* display, const std::string& title);
+
+} // namespace zelvane::testing
