@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <thread>
 
 namespace zelvane {
 namespace {
@@ -37,7 +38,7 @@ bool hasXTest(Display* display)
 
 } // namespace
 
-X11KeySink::X11KeySink() = default;
+X11KeySink::X11KeySink(std::chrono::microseconds pause) : m_pause(pause) {}
 
 X11KeySink::~X11KeySink()
 {
@@ -123,6 +124,27 @@ void X11KeySink::setModifier(Modifier modifier, bool down)
         release(*keycode);
 }
 
+Window X11KeySink::focus() const
+{
+    Window window = None;
+    int revert = 0;
+    if (m_connection && m_connection->isOpen())
+        XGetInputFocus(m_connection->display(), &window, &revert);
+    return window;
+}
+
+void X11KeySink::keepFocus()
+{
+    m_focus = focus();
+}
+
+// A window that only takes the focus through the window manager keeps it on the same X window; any
+// change means another window (a box, a dialog, the user's click) has it now.
+bool X11KeySink::hasFocus()
+{
+    return m_focus != None && m_focus != PointerRoot && focus() == m_focus;
+}
+
 void X11KeySink::endTyping()
 {
     releaseAll();
@@ -146,24 +168,27 @@ void X11KeySink::tapWith(KeyCode keycode, std::optional<KeyCode> shift, std::opt
 
 void X11KeySink::tap(KeyCode keycode)
 {
-    Display* display = m_connection->display();
-    XTestFakeKeyEvent(display, keycode, True, CurrentTime);
-    XFlush(display);
-    XTestFakeKeyEvent(display, keycode, False, CurrentTime);
-    XFlush(display);
+    send(keycode, true);
+    send(keycode, false);
+}
+
+// Each event is in the server's hands before the pause starts, so the pause is all the receiver's.
+void X11KeySink::send(KeyCode keycode, bool down)
+{
+    XTestFakeKeyEvent(m_connection->display(), keycode, down ? True : False, CurrentTime);
+    XSync(m_connection->display(), False);
+    std::this_thread::sleep_for(m_pause);
 }
 
 void X11KeySink::press(KeyCode keycode)
 {
-    XTestFakeKeyEvent(m_connection->display(), keycode, True, CurrentTime);
-    XFlush(m_connection->display());
+    send(keycode, true);
     m_held.push_back(keycode);
 }
 
 void X11KeySink::release(KeyCode keycode)
 {
-    XTestFakeKeyEvent(m_connection->display(), keycode, False, CurrentTime);
-    XFlush(m_connection->display());
+    send(keycode, false);
     std::erase(m_held, keycode);
 }
 

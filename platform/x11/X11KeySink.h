@@ -4,6 +4,7 @@
 #include "platform/x11/X11Display.h"
 #include "platform/x11/XkbKeymap.h"
 
+#include <chrono>
 #include <optional>
 #include <vector>
 
@@ -14,7 +15,12 @@ namespace zelvane {
 // reported by hasKey() and skipped by typeCharacter().
 class X11KeySink final : public KeySink {
 public:
-    X11KeySink();
+    // What Wine's windows need between two key events (see the README): they read the modifiers of a
+    // key from the last event Wine has taken in, not from the key's own event.
+    static constexpr std::chrono::microseconds DefaultPause{3000};
+
+    // `pause`: how long each key event is given to arrive before the next one is sent.
+    explicit X11KeySink(std::chrono::microseconds pause = DefaultPause);
     ~X11KeySink() override;
 
     bool beginTyping() override;
@@ -23,11 +29,15 @@ public:
     void typeNamed(NamedKey key) override;
     void typePlace(KeyPlace place, bool shift) override;
     void setModifier(Modifier modifier, bool down) override;
+    void keepFocus() override;
+    bool hasFocus() override;
     void endTyping() override;
 
 private:
     bool connect();
     void waitForUserModifiers() const;
+    Window focus() const;
+    void send(KeyCode keycode, bool down);
     void press(KeyCode keycode);
     void release(KeyCode keycode);
     void tap(KeyCode keycode);
@@ -38,6 +48,8 @@ private:
     std::optional<x11::Connection> m_connection;
     std::optional<x11::XkbKeymap> m_keymap;
     std::vector<KeyCode> m_held;
+    std::chrono::microseconds m_pause;
+    Window m_focus = None;
 };
 
 } // namespace zelvane
