@@ -3,7 +3,7 @@
 // with the machine under load. Prints one line per setting; bench/wine-report.md records the figures.
 //
 //   wine_report_bench [--reports N] [--load K] [--layouts us,de,fr] [--pauses-us 0,1000,...]
-//                     [--xdotool-ms 12,4,...]
+//                     [--altgr-pauses-us 10000,...] [--xdotool-ms 12,4,...]
 #include "core/Report.h"
 #include "fakes/FakeDialogs.h"
 #include "platform/SendKeys.h"
@@ -31,7 +31,8 @@ struct Options {
     int reports = 20;
     int load = 0;
     std::vector<std::string> layouts{"us", "de", "fr"};
-    std::vector<int> pausesUs{static_cast<int>(X11KeySink::DefaultPause.count())};
+    std::vector<int> pausesUs{static_cast<int>(KeyPacing{}.pause.count())};
+    std::vector<int> altGrPausesUs{static_cast<int>(KeyPacing{}.altGrPause.count())};
     std::vector<int> xdotoolMs{};
 };
 
@@ -65,6 +66,8 @@ Options parse(int argc, char** argv)
             options.layouts = split(value);
         else if (name == "--pauses-us")
             options.pausesUs = numbers(value);
+        else if (name == "--altgr-pauses-us")
+            options.altGrPausesUs = numbers(value);
         else if (name == "--xdotool-ms")
             options.xdotoolMs = numbers(value);
     }
@@ -186,12 +189,15 @@ int main(int argc, char** argv)
         const std::string expected = typable(line);
         std::printf("%-3s report of %zu characters\n", layout.c_str(), expected.size());
         for (int pause : options.pausesUs) {
-            X11KeySink keys{std::chrono::microseconds(pause)};
-            FakeDialogs dialogs;
-            SendKeysTyper typer(keys, dialogs);
-            auto result = measure(game, expected, options.reports,
-                                  [&] { typer.SendKeys(escapeKeys(line) + "~", false); });
-            print(layout, "ours, pause " + std::to_string(pause) + " us", result, options.reports);
+            for (int altGrPause : options.altGrPausesUs) {
+                X11KeySink keys{{std::chrono::microseconds(pause), std::chrono::microseconds(altGrPause)}};
+                FakeDialogs dialogs;
+                SendKeysTyper typer(keys, dialogs);
+                auto result = measure(game, expected, options.reports,
+                                      [&] { typer.SendKeys(escapeKeys(line) + "~", false); });
+                print(layout, "ours, " + std::to_string(pause) + "/" + std::to_string(altGrPause) + " us",
+                      result, options.reports);
+            }
         }
         for (int delay : options.xdotoolMs) {
             const std::string command = "xdotool type --delay " + std::to_string(delay) + " -- '" + expected +

@@ -10,17 +10,21 @@
 
 namespace zelvane {
 
+// How long the receiver is given after each key event, and before each press or release of AltGr.
+// Wine turns a key into a character with the AltGr state of the moment, not the one the key was typed
+// with: before AltGr changes, the receiver must have read the keys sent so far (a ping says when) and
+// turned them into characters. The README gives the measurements behind both values.
+struct KeyPacing {
+    std::chrono::microseconds pause{500};
+    std::chrono::microseconds altGrPause{20000};
+};
+
 // Synthesizes key events with XTEST on the display named by $DISPLAY, choosing keys from the layout
 // in effect when a typing job begins. Keys are never remapped: a character the layout cannot type is
 // reported by hasKey() and skipped by typeCharacter().
 class X11KeySink final : public KeySink {
 public:
-    // What Wine's windows need between two key events (see the README): they read the modifiers of a
-    // key from the last event Wine has taken in, not from the key's own event.
-    static constexpr std::chrono::microseconds DefaultPause{3000};
-
-    // `pause`: how long each key event is given to arrive before the next one is sent.
-    explicit X11KeySink(std::chrono::microseconds pause = DefaultPause);
+    explicit X11KeySink(KeyPacing pacing = {});
     ~X11KeySink() override;
 
     bool beginTyping() override;
@@ -37,6 +41,9 @@ private:
     bool connect();
     void waitForUserModifiers() const;
     Window focus() const;
+    bool ping();
+    bool waitForAnswer(const XEvent& ping) const;
+    void settle();
     void send(KeyCode keycode, bool down);
     void press(KeyCode keycode);
     void release(KeyCode keycode);
@@ -48,8 +55,10 @@ private:
     std::optional<x11::Connection> m_connection;
     std::optional<x11::XkbKeymap> m_keymap;
     std::vector<KeyCode> m_held;
-    std::chrono::microseconds m_pause;
+    KeyPacing m_pacing;
     Window m_focus = None;
+    bool m_answersPing = false;
+    long m_pingSerial = 0;
 };
 
 } // namespace zelvane
