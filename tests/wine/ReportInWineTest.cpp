@@ -18,6 +18,7 @@
 #include "platform/x11/X11WindowActivator.h"
 
 #include <functional>
+#include <utility>
 
 namespace zelvane::testing {
 namespace {
@@ -43,22 +44,22 @@ public:
     }
 };
 
-// The real keyboard, with the focus taken away by another window after `keysBeforeLoss` characters.
+// The real keyboard, whose first Enter is followed by `steal`, which takes the focus to another window.
 class FocusThief final : public KeySink {
 public:
-    FocusThief(KeySink& keyboard, std::function<void()> steal, int keysBeforeLoss)
-        : m_keyboard(keyboard), m_steal(std::move(steal)), m_left(keysBeforeLoss)
+    FocusThief(KeySink& keyboard, std::function<void()> steal)
+        : m_keyboard(keyboard), m_steal(std::move(steal))
     {
     }
     bool beginTyping() override { return m_keyboard.beginTyping(); }
     bool hasKey(char32_t ch) override { return m_keyboard.hasKey(ch); }
-    void typeCharacter(char32_t ch) override
+    void typeCharacter(char32_t ch) override { m_keyboard.typeCharacter(ch); }
+    void typeNamed(NamedKey key) override
     {
-        m_keyboard.typeCharacter(ch);
-        if (--m_left == 0)
-            m_steal();
+        m_keyboard.typeNamed(key);
+        if (auto steal = std::exchange(m_steal, nullptr))
+            steal();
     }
-    void typeNamed(NamedKey key) override { m_keyboard.typeNamed(key); }
     void typePlace(KeyPlace place, bool shift) override { m_keyboard.typePlace(place, shift); }
     void setModifier(Modifier modifier, bool down) override { m_keyboard.setModifier(modifier, down); }
     void keepFocus() override { m_keyboard.keepFocus(); }
@@ -68,7 +69,6 @@ public:
 private:
     KeySink& m_keyboard;
     std::function<void()> m_steal;
-    int m_left;
 };
 
 class ReportInWine : public PrivateServerTest<true> {
@@ -212,16 +212,19 @@ TEST_F(ReportInWine, StopsWithNothingSentElsewhereWhenTheWindowLosesTheFocus)
     WineReceiver game(wine(), "Brood War");
     WineReceiver chat(wine(), "Chat");
     ASSERT_TRUE(game.ready() && chat.ready());
-    FocusThief thief(
-        keySink, [this] { windows.ActivateWindow("Chat"); }, 5);
+    // Once the first line has arrived whole, another window takes the focus.
+    FocusThief thief(keySink, [&] {
+        EXPECT_EQ(game.nextLine(), "Hello");
+        windows.ActivateWindow("Chat");
+    });
     SendKeysTyper typer(thief, dialogs);
     ASSERT_EQ(windows.ActivateWindow("Brood War"), Activation::Focused);
 
-    EXPECT_FALSE(typer.SendKeys("Hello, world~", false));
+    EXPECT_FALSE(typer.SendKeys("Hello~, world~", false));
     pressEnterIn("Chat");
     EXPECT_EQ(chat.nextLine(), "");
     pressEnterIn("Brood War");
-    EXPECT_EQ(game.nextLine(), "Hello");
+    EXPECT_EQ(game.nextLine(), "");
 }
 
 } // namespace
