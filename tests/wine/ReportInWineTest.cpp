@@ -196,8 +196,13 @@ TEST_F(ReportInWine, BoxesForMissingCharactersComeFirstAndCostNothingElse)
     WineReceiver game(wine(), "Brood War");
     WineReceiver chat(wine(), "Chat");
     ASSERT_TRUE(game.ready() && chat.ready());
-    // Each box leaves the focus on another window when it closes.
-    dialogs.onKeyBox = [this] { windows.ActivateWindow("Chat"); };
+    // The first box leaves the focus on another window when it closes (a real box stays open until the
+    // user closes it, so the focus does not change twice within milliseconds).
+    bool first = true;
+    dialogs.onKeyBox = [&] {
+        if (std::exchange(first, false))
+            windows.ActivateWindow("Chat");
+    };
 
     std::string expected = selectMap("(2)Köln ß.scx");
     for (const std::string missing : {"ö", "ß"})
