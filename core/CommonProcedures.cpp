@@ -146,12 +146,13 @@ void FCommonProcedures::reportPick(const std::string& mapName)
     std::string time = serverTimeText(now, m_services.clock.shortDate(now), m_services.clock.timeStyle());
     std::string line = composeReportLine(mapName, m_filter.playerFilterText(), time, m_registry.PriorMap);
     // The line is typed only into the window it names, and every character of it as itself. An empty name
-    // (a first run's) would name whatever window is on top, often this program's own.
+    // (a first run's) would name whatever window is on top, often this program's own. Boxes about
+    // characters the layout lacks come before the window is brought to the front, not in mid-line.
     if (m_registry.WindowName.empty())
         return;
-    if (m_services.windows.ActivateWindow(m_registry.WindowName) != Activation::Focused)
-        return;
-    m_services.keyboard.SendKeys(escapeKeys(line) + "~", false);
+    m_services.keyboard.SendKeysWhenReady(escapeKeys(line) + "~", false, [&] {
+        return m_services.windows.ActivateWindow(m_registry.WindowName) == Activation::Focused;
+    });
 }
 
 } // namespace zelvane

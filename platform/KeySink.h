@@ -37,6 +37,10 @@ public:
     virtual void typePlace(KeyPlace place, bool shift) = 0;
     // Presses or releases a modifier key.
     virtual void setModifier(Modifier modifier, bool down) = 0;
+    // Remembers the window that has the keyboard focus now: the one the keys of this job are meant for.
+    virtual void keepFocus() = 0;
+    // True while the window remembered by keepFocus() still has the keyboard focus.
+    virtual bool hasFocus() = 0;
     // Ends the job: nothing is left pressed and the layout group is as it was.
     virtual void endTyping() = 0;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <stdexcept>
 #include <string>
 
@@ -23,6 +24,11 @@ public:
     // Types `keys`; true when it reached the end, false for empty text or an early stop.
     // Throws KeyConversionError for a repeat count that is not a number.
     virtual bool SendKeys(const std::string& keys, bool wait) = 0;
+    // As SendKeys, but reads all of `keys` and shows every box first, then asks `ready` (which brings the
+    // receiving window to the front) and types only when it says yes. Each key goes out only while the
+    // window that had the focus when typing began keeps it: once it loses it, typing stops.
+    virtual bool SendKeysWhenReady(const std::string& keys, bool wait,
+                                   const std::function<bool()>& ready) = 0;
 };
 
 // `text` written in the key syntax so that every character of it is typed as itself.

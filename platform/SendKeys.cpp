@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <functional>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -347,13 +348,68 @@ private:
     std::vector<std::vector<Modifier>> m_groups;
 };
 
+// Stands for the keyboard while a key text is read: look-ups go to the real keyboard, key events are
+// written down. A box shown while reading takes the focus from the receiving window, so every box is
+// shown before the first key goes out.
+class PlannedKeys final : public KeySink {
+public:
+    explicit PlannedKeys(KeySink& keyboard) : m_keyboard(keyboard) {}
+
+    bool beginTyping() override { return true; }
+    bool hasKey(char32_t ch) override { return m_keyboard.hasKey(ch); }
+    void typeCharacter(char32_t ch) override
+    {
+        add([ch](KeySink& k) { k.typeCharacter(ch); });
+    }
+    void typeNamed(NamedKey key) override
+    {
+        add([key](KeySink& k) { k.typeNamed(key); });
+    }
+    void typePlace(KeyPlace place, bool shift) override
+    {
+        add([place, shift](KeySink& k) { k.typePlace(place, shift); });
+    }
+    void setModifier(Modifier modifier, bool down) override
+    {
+        add([modifier, down](KeySink& k) { k.setModifier(modifier, down); });
+    }
+    void keepFocus() override {}
+    bool hasFocus() override { return true; }
+    void endTyping() override {}
+
+    // Sends the events written down to the real keyboard, each only while the window that has the focus
+    // now keeps it; false when it lost it and the rest was not sent.
+    bool send() const
+    {
+        m_keyboard.keepFocus();
+        for (const auto& event : m_events) {
+            if (!m_keyboard.hasFocus())
+                return false;
+            event(m_keyboard);
+        }
+        return true;
+    }
+
+private:
+    void add(std::function<void(KeySink&)> event) { m_events.push_back(std::move(event)); }
+
+    KeySink& m_keyboard;
+    std::vector<std::function<void(KeySink&)>> m_events;
+};
+
 } // namespace
 
 SendKeysTyper::SendKeysTyper(KeySink& keyboard, Dialogs& dialogs) : m_keyboard(keyboard), m_dialogs(dialogs)
 {
 }
 
-bool SendKeysTyper::SendKeys(const std::string& keys, bool /*wait*/)
+bool SendKeysTyper::SendKeys(const std::string& keys, bool wait)
+{
+    return SendKeysWhenReady(keys, wait, [] { return true; });
+}
+
+bool SendKeysTyper::SendKeysWhenReady(const std::string& keys, bool /*wait*/,
+                                      const std::function<bool()>& ready)
 {
     if (keys.empty())
         return false;
@@ -363,15 +419,20 @@ bool SendKeysTyper::SendKeys(const std::string& keys, bool /*wait*/)
     } endTyping{m_keyboard};
     if (!m_keyboard.beginTyping())
         return false;
-    Typing typing(m_keyboard, m_dialogs, keys);
+    PlannedKeys planned(m_keyboard);
+    Typing typing(planned, m_dialogs, keys);
+    bool reachedEnd = false;
     try {
-        bool reachedEnd = typing.run();
+        reachedEnd = typing.run();
         typing.releaseAll();
-        return reachedEnd;
     } catch (...) {
+        // What came before a bad repeat count is typed, as it would have been had it been read as it went.
         typing.releaseAll();
+        if (ready())
+            planned.send();
         throw;
     }
+    return ready() && planned.send() && reachedEnd;
 }
 
 std::string escapeKeys(const std::string& text)

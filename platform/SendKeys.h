@@ -14,8 +14,9 @@ class SendKeysTyper final : public KeyTyper {
 public:
     SendKeysTyper(KeySink& keyboard, Dialogs& dialogs);
 
-    // `wait` has no effect: events are handed to the keyboard as they are read, never queued.
+    // `wait` has no effect: this program handles no messages while it types.
     bool SendKeys(const std::string& keys, bool wait) override;
+    bool SendKeysWhenReady(const std::string& keys, bool wait, const std::function<bool()>& ready) override;
 
 private:
     KeySink& m_keyboard;

@@ -17,6 +17,8 @@ public:
     void typeNamed(NamedKey) override {}
     void typePlace(KeyPlace, bool) override {}
     void setModifier(Modifier, bool) override {}
+    void keepFocus() override {}
+    bool hasFocus() override { return false; }
     void endTyping() override {}
 };
 

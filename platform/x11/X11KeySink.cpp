@@ -2,16 +2,23 @@
 
 #include "platform/x11/Polling.h"
 
+#include <X11/Xatom.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
 #include <algorithm>
 #include <array>
+#include <thread>
+
+#include <poll.h>
 
 namespace zelvane {
 namespace {
 
 using namespace std::chrono_literals;
+
+// A window that does not answer a ping within this time is taken not to answer them at all.
+constexpr auto PingWait = 100ms;
 
 // A user still holding Shift, Ctrl or Alt from the click that started the job would change every key
 // we send, and XTEST cannot release a key that another device holds down: give them a moment to let go.
@@ -37,7 +44,7 @@ bool hasXTest(Display* display)
 
 } // namespace
 
-X11KeySink::X11KeySink() = default;
+X11KeySink::X11KeySink(KeyPacing pacing) : m_pacing(pacing) {}
 
 X11KeySink::~X11KeySink()
 {
@@ -123,6 +130,91 @@ void X11KeySink::setModifier(Modifier modifier, bool down)
         release(*keycode);
 }
 
+Window X11KeySink::focus() const
+{
+    Window window = None;
+    int revert = 0;
+    if (m_connection && m_connection->isOpen())
+        XGetInputFocus(m_connection->display(), &window, &revert);
+    return window;
+}
+
+void X11KeySink::keepFocus()
+{
+    m_focus = focus();
+    x11::ErrorTrap trap(m_connection->display()); // the window may be gone already
+    // Only a window that lists _NET_WM_PING in WM_PROTOCOLS answers; the first ping tells for sure.
+    const std::vector<unsigned long> protocols =
+        x11::readLongs(m_connection->display(), m_focus, m_connection->atom("WM_PROTOCOLS"), XA_ATOM);
+    const unsigned long pingAtom = m_connection->atom("_NET_WM_PING");
+    m_answersPing =
+        m_focus > PointerRoot && std::ranges::find(protocols, pingAtom) != protocols.end() && ping();
+}
+
+// The answer to a ping says that the receiver has read every event before it, however busy the machine;
+// the pause then gives it the time to turn the keys read into characters.
+void X11KeySink::settle()
+{
+    if (m_answersPing)
+        m_answersPing = ping();
+    std::this_thread::sleep_for(m_pacing.altGrPause);
+}
+
+bool X11KeySink::ping()
+{
+    Display* display = m_connection->display();
+    const Window root = m_connection->root();
+    XSelectInput(display, root, SubstructureNotifyMask); // where the answer comes back
+    struct Deselect {
+        Display* display;
+        Window root;
+        ~Deselect() { XSelectInput(display, root, NoEventMask); }
+    } deselect{display, root};
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = m_focus;
+    event.xclient.message_type = m_connection->atom("WM_PROTOCOLS");
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(m_connection->atom("_NET_WM_PING"));
+    event.xclient.data.l[1] = ++m_pingSerial;
+    event.xclient.data.l[2] = static_cast<long>(m_focus);
+    {
+        x11::ErrorTrap trap(display);
+        XSendEvent(display, m_focus, False, NoEventMask, &event);
+        XSync(display, False);
+        if (trap.caughtError())
+            return false;
+    }
+    return waitForAnswer(event);
+}
+
+// The receiver sends the ping back to the root window as it is.
+bool X11KeySink::waitForAnswer(const XEvent& ping) const
+{
+    Display* display = m_connection->display();
+    const auto deadline = std::chrono::steady_clock::now() + PingWait;
+    while (std::chrono::steady_clock::now() < deadline) {
+        while (XPending(display) > 0) {
+            XEvent answer;
+            XNextEvent(display, &answer);
+            if (answer.type == ClientMessage && answer.xclient.message_type == ping.xclient.message_type &&
+                answer.xclient.data.l[0] == ping.xclient.data.l[0] &&
+                answer.xclient.data.l[1] == ping.xclient.data.l[1])
+                return true;
+        }
+        pollfd connection{ConnectionNumber(display), POLLIN, 0};
+        ::poll(&connection, 1, 1);
+    }
+    return false;
+}
+
+// A window that only takes the focus through the window manager keeps it on the same X window; any
+// change means another window (a box, a dialog, the user's click) has it now.
+bool X11KeySink::hasFocus()
+{
+    return m_focus != None && m_focus != PointerRoot && focus() == m_focus;
+}
+
 void X11KeySink::endTyping()
 {
     releaseAll();
@@ -133,6 +225,11 @@ void X11KeySink::endTyping()
 
 void X11KeySink::tapWith(KeyCode keycode, std::optional<KeyCode> shift, std::optional<KeyCode> level3)
 {
+    // The receiver must have turned the keys before into characters before it sees AltGr go down, and
+    // this key before it sees AltGr go up.
+    const bool altGrHere = level3 && !isHeld(*level3);
+    if (altGrHere)
+        settle();
     std::vector<KeyCode> pressedHere;
     for (auto modifier : {shift, level3}) {
         if (modifier && !isHeld(*modifier)) {
@@ -141,29 +238,34 @@ void X11KeySink::tapWith(KeyCode keycode, std::optional<KeyCode> shift, std::opt
         }
     }
     tap(keycode);
+    if (altGrHere)
+        settle();
     std::for_each(pressedHere.rbegin(), pressedHere.rend(), [this](KeyCode k) { release(k); });
 }
 
 void X11KeySink::tap(KeyCode keycode)
 {
-    Display* display = m_connection->display();
-    XTestFakeKeyEvent(display, keycode, True, CurrentTime);
-    XFlush(display);
-    XTestFakeKeyEvent(display, keycode, False, CurrentTime);
-    XFlush(display);
+    send(keycode, true);
+    send(keycode, false);
+}
+
+// Each event is in the server's hands before the pause starts, so the pause is all the receiver's.
+void X11KeySink::send(KeyCode keycode, bool down)
+{
+    XTestFakeKeyEvent(m_connection->display(), keycode, down ? True : False, CurrentTime);
+    XSync(m_connection->display(), False);
+    std::this_thread::sleep_for(m_pacing.pause);
 }
 
 void X11KeySink::press(KeyCode keycode)
 {
-    XTestFakeKeyEvent(m_connection->display(), keycode, True, CurrentTime);
-    XFlush(m_connection->display());
+    send(keycode, true);
     m_held.push_back(keycode);
 }
 
 void X11KeySink::release(KeyCode keycode)
 {
-    XTestFakeKeyEvent(m_connection->display(), keycode, False, CurrentTime);
-    XFlush(m_connection->display());
+    send(keycode, false);
     std::erase(m_held, keycode);
 }
 

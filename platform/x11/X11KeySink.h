@@ -4,17 +4,27 @@
 #include "platform/x11/X11Display.h"
 #include "platform/x11/XkbKeymap.h"
 
+#include <chrono>
 #include <optional>
 #include <vector>
 
 namespace zelvane {
+
+// How long the receiver is given after each key event, and before each press or release of AltGr.
+// Wine turns a key into a character with the AltGr state of the moment, not the one the key was typed
+// with: before AltGr changes, the receiver must have read the keys sent so far (a ping says when) and
+// turned them into characters. The README gives the measurements behind both values.
+struct KeyPacing {
+    std::chrono::microseconds pause{500};
+    std::chrono::microseconds altGrPause{20000};
+};
 
 // Synthesizes key events with XTEST on the display named by $DISPLAY, choosing keys from the layout
 // in effect when a typing job begins. Keys are never remapped: a character the layout cannot type is
 // reported by hasKey() and skipped by typeCharacter().
 class X11KeySink final : public KeySink {
 public:
-    X11KeySink();
+    explicit X11KeySink(KeyPacing pacing = {});
     ~X11KeySink() override;
 
     bool beginTyping() override;
@@ -23,11 +33,18 @@ public:
     void typeNamed(NamedKey key) override;
     void typePlace(KeyPlace place, bool shift) override;
     void setModifier(Modifier modifier, bool down) override;
+    void keepFocus() override;
+    bool hasFocus() override;
     void endTyping() override;
 
 private:
     bool connect();
     void waitForUserModifiers() const;
+    Window focus() const;
+    bool ping();
+    bool waitForAnswer(const XEvent& ping) const;
+    void settle();
+    void send(KeyCode keycode, bool down);
     void press(KeyCode keycode);
     void release(KeyCode keycode);
     void tap(KeyCode keycode);
@@ -38,6 +55,10 @@ private:
     std::optional<x11::Connection> m_connection;
     std::optional<x11::XkbKeymap> m_keymap;
     std::vector<KeyCode> m_held;
+    KeyPacing m_pacing;
+    Window m_focus = None;
+    bool m_answersPing = false;
+    long m_pingSerial = 0;
 };
 
 } // namespace zelvane

@@ -7,6 +7,8 @@
 #include "platform/x11/X11Windows.h"
 
 #include <chrono>
+#include <optional>
+#include <string_view>
 
 namespace zelvane {
 namespace {
@@ -23,18 +25,45 @@ constexpr auto FocusWait = 1000ms;
 // managers honour without focus-stealing prevention.
 constexpr long SourceIsPager = 2;
 
-Window findWindow(const Connection& connection, const std::string& title)
+// The title Wine gives the window of a virtual desktop (`wine explorer /desktop=NAME`) ends so.
+constexpr std::string_view WineDesktopEnd = " - Wine desktop";
+
+// A window that may receive the report, and the Wine desktop window it lies in (None at the top level).
+struct Candidate {
+    Window window = None;
+    Window desktop = None;
+    std::string title;
+};
+
+// The top-level windows, topmost first, then the windows inside each Wine virtual desktop.
+std::vector<Candidate> candidates(const Connection& connection)
+{
+    std::vector<Candidate> found;
+    for (Window window : x11::topLevelWindows(connection))
+        found.push_back({window, None, x11::windowTitle(connection, window)});
+    const std::size_t topLevel = found.size();
+    for (std::size_t i = 0; i < topLevel; ++i) {
+        if (!found[i].title.ends_with(WineDesktopEnd))
+            continue;
+        for (Window inside : x11::titledChildren(connection, found[i].window))
+            found.push_back({inside, found[i].window, x11::windowTitle(connection, inside)});
+    }
+    return found;
+}
+
+std::optional<Candidate> findWindow(const Connection& connection, const std::string& title)
 {
     x11::ErrorTrap trap(connection.display());
-    std::vector<Window> windows = x11::topLevelWindows(connection);
+    std::vector<Candidate> windows = candidates(connection);
     // The report is about this program's pick: it never goes into one of this program's own windows.
-    std::erase_if(windows, [&](Window window) { return x11::isOwnWindow(connection, window); });
+    std::erase_if(windows,
+                  [&](const Candidate& candidate) { return x11::isOwnWindow(connection, candidate.window); });
     std::vector<std::string> titles;
     titles.reserve(windows.size());
-    for (Window window : windows)
-        titles.push_back(x11::windowTitle(connection, window));
+    for (const Candidate& candidate : windows)
+        titles.push_back(candidate.title);
     auto chosen = x11::chooseTitle(titles, title);
-    return chosen ? windows[*chosen] : None;
+    return chosen ? std::optional(windows[*chosen]) : std::nullopt;
 }
 
 bool askWindowManager(const Connection& connection, Window window)
@@ -97,6 +126,30 @@ bool focusIsWithin(const Connection& connection, Window window)
     return false;
 }
 
+bool activateTopLevel(const Connection& connection, Window window)
+{
+    const bool asked = x11::windowManagerSupports(connection, "_NET_ACTIVE_WINDOW")
+                           ? askWindowManager(connection, window)
+                           : focusDirectly(connection, window);
+    return asked && pollUntil(FocusWait, [&] { return focusIsWithin(connection, window); });
+}
+
+// Inside its desktop no window manager looks after a Wine window: Wine makes the window that gets the
+// X focus its active one.
+bool activateInDesktop(const Connection& connection, Window window)
+{
+    Display* display = connection.display();
+    {
+        x11::ErrorTrap trap(display);
+        XRaiseWindow(display, window);
+        XSetInputFocus(display, window, RevertToParent, CurrentTime);
+        XSync(display, False);
+        if (trap.caughtError())
+            return false;
+    }
+    return pollUntil(FocusWait, [&] { return focusIsWithin(connection, window); });
+}
+
 } // namespace
 
 Activation X11WindowActivator::ActivateWindow(const std::string& title)
@@ -104,15 +157,15 @@ Activation X11WindowActivator::ActivateWindow(const std::string& title)
     Connection connection;
     if (!connection.isOpen())
         return Activation::NotFound;
-    Window window = findWindow(connection, title);
-    if (window == None)
+    std::optional<Candidate> found = findWindow(connection, title);
+    if (!found)
         return Activation::NotFound;
-    const bool asked = x11::windowManagerSupports(connection, "_NET_ACTIVE_WINDOW")
-                           ? askWindowManager(connection, window)
-                           : focusDirectly(connection, window);
-    if (asked && pollUntil(FocusWait, [&] { return focusIsWithin(connection, window); }))
-        return Activation::Focused;
-    return Activation::FoundNotFocused;
+    if (found->desktop == None)
+        return activateTopLevel(connection, found->window) ? Activation::Focused
+                                                           : Activation::FoundNotFocused;
+    const bool focused =
+        activateTopLevel(connection, found->desktop) && activateInDesktop(connection, found->window);
+    return focused ? Activation::Focused : Activation::FoundNotFocused;
 }
 
 } // namespace zelvane

@@ -112,6 +112,14 @@ std::vector<Window> topLevelWindows(const Connection& connection)
     return std::vector<Window>(stacking.rbegin(), stacking.rend());
 }
 
+std::vector<Window> titledChildren(const Connection& connection, Window window)
+{
+    std::vector<Window> children = childrenOf(connection.display(), window);
+    std::reverse(children.begin(), children.end());
+    std::erase_if(children, [&](Window child) { return windowTitle(connection, child).empty(); });
+    return children;
+}
+
 std::string windowTitle(const Connection& connection, Window window)
 {
     auto netName = readProperty(connection.display(), window, connection.atom("_NET_WM_NAME"));

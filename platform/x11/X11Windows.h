@@ -11,6 +11,10 @@ namespace zelvane::x11 {
 // vanish while they are looked at.
 std::vector<Window> topLevelWindows(const Connection& connection);
 
+// The windows just below `window` that have a title, topmost first: a Wine virtual desktop keeps the
+// windows of its programs there rather than at the top level.
+std::vector<Window> titledChildren(const Connection& connection, Window window);
+
 // The window's title in UTF-8 (_NET_WM_NAME, else WM_NAME); empty when it has none.
 std::string windowTitle(const Connection& connection, Window window);
 

@@ -23,8 +23,10 @@ public:
     // Reads the map now; nullopt when the server has no XKB.
     static std::optional<XkbKeymap> read(Display* display);
 
-    // The key typing `ch` in the current group, fewest modifiers first, then the lowest keycode. Levels
-    // reached only through Lock, NumLock or other modifiers, and keys only in other groups, do not count.
+    // The key typing `ch` in the current group: a key of the main block first (the one a person would
+    // press: Wine gives extra keys such as the parenleft key no character), then fewest modifiers, then
+    // the lowest keycode. Levels reached only through Lock, NumLock or other modifiers, and keys only in
+    // other groups, do not count.
     std::optional<KeyStroke> strokeFor(char32_t ch) const;
     // The key with `keysym` on its unmodified level in the current group.
     std::optional<KeyCode> keycodeFor(KeySym keysym) const;
@@ -48,6 +50,7 @@ private:
     void findModifierKeys();
     int groupOf(KeyCode keycode) const;
     std::optional<unsigned> modifiersForLevel(KeyCode keycode, int level) const;
+    bool inMainBlock(KeyCode keycode) const;
     std::optional<KeyCode> modifierKey(KeySym keysym) const;
     std::optional<KeyCode> firstKeyTyping(KeySym keysym, bool setsModifier) const;
 

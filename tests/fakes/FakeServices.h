@@ -73,6 +73,11 @@ public:
         typed.push_back(keys);
         return true;
     }
+    // Keys are typed only when `ready` says yes, as they would be.
+    bool SendKeysWhenReady(const std::string& keys, bool wait, const std::function<bool()>& ready) override
+    {
+        return ready() && SendKeys(keys, wait);
+    }
 };
 
 } // namespace zelvane::testing

@@ -3,6 +3,7 @@
 #include "platform/KeySink.h"
 
 #include <array>
+#include <cstdint>
 #include <set>
 #include <string>
 #include <vector>
@@ -20,6 +21,9 @@ public:
     int ends = 0;
     // The modifiers still down when the job ended; the keyboard would leave them stuck.
     std::vector<std::string> heldAtEnd;
+    // How many events the receiving window keeps the focus for once keepFocus() was called.
+    std::size_t focusFor = SIZE_MAX;
+    int focusKept = 0;
 
     bool beginTyping() override
     {
@@ -44,6 +48,8 @@ public:
         events.push_back((down ? "down:" : "up:") + name(modifier));
         m_down[static_cast<std::size_t>(modifier)] = down;
     }
+    void keepFocus() override { ++focusKept; }
+    bool hasFocus() override { return events.size() < focusFor; }
     void endTyping() override
     {
         ++ends;

@@ -292,5 +292,40 @@ TEST(EscapeKeys, LeavesOrdinaryTextAlone)
     EXPECT_EQ(escapeKeys("a{b}+"), "a{LBRACE}b{RBRACE}{+}");
 }
 
+// A box takes the focus from the receiving window: every box comes before `ready` brings that window to
+// the front, and no key before it.
+TEST(SendKeysWhenReady, ShowsEveryBoxBeforeAskingAndTypesOnlyWhenReady)
+{
+    for (bool ready : {true, false}) {
+        SCOPED_TRACE(ready ? "ready" : "not ready");
+        Typist t;
+        t.keyboard.missing = {U'ö'};
+        std::vector<std::string> boxesWhenAsked{"not asked"};
+        Events eventsWhenAsked{"not asked"};
+        const bool reachedEnd = t.typer.SendKeysWhenReady("Köln ö~", false, [&] {
+            boxesWhenAsked = t.boxes();
+            eventsWhenAsked = t.keyboard.events;
+            return ready;
+        });
+        EXPECT_EQ(boxesWhenAsked, (std::vector<std::string>{kInvalidKeyName, kInvalidKeyName}));
+        EXPECT_TRUE(eventsWhenAsked.empty());
+        EXPECT_EQ(reachedEnd, ready);
+        const Events typed{"char:K", "char:l", "char:n", "char: ", "key:Enter"};
+        EXPECT_EQ(t.keyboard.events, ready ? typed : Events{});
+        EXPECT_EQ(t.boxes().size(), 2u);
+        t.expectCleanEnd();
+    }
+}
+
+TEST(SendKeysWhenReady, StopsWhenTheWindowLosesTheFocus)
+{
+    Typist t;
+    t.keyboard.focusFor = 3;
+    EXPECT_FALSE(t.typer.SendKeysWhenReady("+(ab)c~", false, [] { return true; }));
+    EXPECT_EQ(t.keyboard.focusKept, 1);
+    EXPECT_EQ(t.keyboard.events, (Events{"down:Shift", "char:a", "char:b"}));
+    EXPECT_EQ(t.keyboard.ends, 1); // which lets go of Shift
+}
+
 } // namespace
 } // namespace zelvane

@@ -64,7 +64,7 @@ class WineReceiver final {
 public:
     struct Options {
         bool minimized = false; // shown minimised, without taking the focus
-        std::string desktop;    // inside the Wine virtual desktop of this name (`explorer /desktop=`)
+        std::string desktop;    // inside the Wine virtual desktop of this name, which has no blank
     };
 
     WineReceiver(const WineSession& wine, const std::string& title, Options options);

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The Wine prefix that the tests of one build share, made once since making one takes a while.
 #
-#   wine-prefix.sh create PREFIX   makes PREFIX unless a finished one is there; exit 77 when Wine cannot run
+#   wine-prefix.sh create PREFIX   makes PREFIX unless a finished one is there (without Wine: says so, and
+#                                  the tests that need it skip)
 #   wine-prefix.sh stop PREFIX     ends every Wine process of PREFIX
 #
 # A lock next to the prefix keeps two test processes from making it at once; a prefix is finished once
@@ -22,8 +23,8 @@ wine64=/usr/lib/wine/wine64
 case $action in
 create)
   if [[ -z $wine64 ]] || ! command -v wineserver >/dev/null; then
-    echo "64-bit Wine (wine64) is not installed" >&2
-    exit 77
+    echo "64-bit Wine (wine64) is not installed: the tests in a Wine window will skip" >&2
+    exit 0
   fi
   mkdir -p "$(dirname "$prefix")"
   exec 9>"$prefix.lock"
@@ -36,7 +37,7 @@ create)
   HOME=$home wineserver -w
   if [[ ! -f $prefix/system.reg ]]; then
     echo "wine64 could not make a prefix in $prefix" >&2
-    exit 77
+    exit 1
   fi
   touch "$marker"
   ;;

@@ -1,0 +1,213 @@
+// How long a report of about 120 characters takes to arrive whole in a real Wine window, and how often it
+// arrives exact, for our key sending and for `xdotool type`, on a private Xvfb with openbox, optionally
+// with the machine under load. Prints one line per setting; bench/wine-report.md records the figures.
+//
+//   wine_report_bench [--reports N] [--load K] [--layouts us,de,fr] [--pauses-us 0,1000,...]
+//                     [--altgr-pauses-us 10000,...] [--xdotool-ms 12,4,...]
+#include "core/Report.h"
+#include "fakes/FakeDialogs.h"
+#include "platform/SendKeys.h"
+#include "platform/x11/X11KeySink.h"
+#include "platform/x11/X11WindowActivator.h"
+#include "wine/WineSession.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <sstream>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+using namespace zelvane;
+using namespace zelvane::testing;
+using Clock = std::chrono::steady_clock;
+
+struct Options {
+    int reports = 20;
+    int load = 0;
+    std::vector<std::string> layouts{"us", "de", "fr"};
+    std::vector<int> pausesUs{static_cast<int>(KeyPacing{}.pause.count())};
+    std::vector<int> altGrPausesUs{static_cast<int>(KeyPacing{}.altGrPause.count())};
+    std::vector<int> xdotoolMs{};
+};
+
+std::vector<std::string> split(const std::string& text)
+{
+    std::vector<std::string> items;
+    std::istringstream in(text);
+    for (std::string item; std::getline(in, item, ',');)
+        items.push_back(item);
+    return items;
+}
+
+std::vector<int> numbers(const std::string& text)
+{
+    std::vector<int> values;
+    for (const auto& item : split(text))
+        values.push_back(std::stoi(item));
+    return values;
+}
+
+Options parse(int argc, char** argv)
+{
+    Options options;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        const std::string name = argv[i], value = argv[i + 1];
+        if (name == "--reports")
+            options.reports = std::stoi(value);
+        else if (name == "--load")
+            options.load = std::stoi(value);
+        else if (name == "--layouts")
+            options.layouts = split(value);
+        else if (name == "--pauses-us")
+            options.pausesUs = numbers(value);
+        else if (name == "--altgr-pauses-us")
+            options.altGrPausesUs = numbers(value);
+        else if (name == "--xdotool-ms")
+            options.xdotoolMs = numbers(value);
+    }
+    return options;
+}
+
+// Busy processes that keep every core occupied while the reports are typed.
+class Load {
+public:
+    explicit Load(int processes)
+    {
+        for (int i = 0; i < processes; ++i) {
+            const pid_t pid = fork();
+            if (pid == 0) {
+                volatile unsigned long spin = 0;
+                for (;;)
+                    spin = spin + 1;
+            }
+            m_pids.push_back(pid);
+        }
+    }
+    ~Load()
+    {
+        for (pid_t pid : m_pids) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+    }
+
+private:
+    std::vector<pid_t> m_pids;
+};
+
+// A report with every character the key syntax reserves and the layout's own letters.
+std::string reportFor(const std::string& layout)
+{
+    const std::string name = layout == "de"   ? "(2){x}[y]~+%@\\|äöüß€.scx"
+                             : layout == "fr" ? "(3){x}[y]~+%@\\|àçèù€.scx"
+                                              : "(4){x}[y]~+^%@\\|.scx";
+    return composeReportLine(name, "All Maps", "15/12/2026 14:05:09", "(2)Valley.scm");
+}
+
+// The report less the characters this layout has no key for (they are reported in a box and skipped).
+std::string typable(const std::string& line)
+{
+    X11KeySink keys;
+    if (!keys.beginTyping())
+        return line;
+    std::string result;
+    for (std::size_t at = 0; at < line.size();) {
+        const auto lead = static_cast<unsigned char>(line[at]);
+        const std::size_t size = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        char32_t ch = size == 1 ? lead : lead & (0x7F >> size);
+        for (std::size_t i = 1; i < size; ++i)
+            ch = (ch << 6) | (static_cast<unsigned char>(line[at + i]) & 0x3F);
+        if (keys.hasKey(ch))
+            result += line.substr(at, size);
+        at += size;
+    }
+    keys.endTyping();
+    return result;
+}
+
+struct Result {
+    int exact = 0;
+    double totalMs = 0;
+};
+
+template <typename Send>
+Result measure(WineReceiver& game, const std::string& expected, int reports, Send send)
+{
+    Result result;
+    for (int i = 0; i < reports; ++i) {
+        const auto start = Clock::now();
+        send();
+        auto line = game.nextLine(std::chrono::seconds(30));
+        result.totalMs += std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        if (line && *line == expected)
+            ++result.exact;
+        else if (line)
+            std::fprintf(stderr, "  got: %s\n", line->c_str());
+    }
+    return result;
+}
+
+void print(const std::string& layout, const std::string& what, const Result& result, int reports)
+{
+    std::printf("%-3s %-22s %3d/%d exact  %7.0f ms per report\n", layout.c_str(), what.c_str(), result.exact,
+                reports, result.totalMs / reports);
+    std::fflush(stdout);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const Options options = parse(argc, argv);
+    auto server = XvfbServer::start();
+    if (!server || !server->startOpenbox()) {
+        std::fprintf(stderr, "no Xvfb with openbox: %s\n", XvfbServer::skipReason().c_str());
+        return 1;
+    }
+    auto wine = WineSession::start(*server);
+    if (!wine) {
+        std::fprintf(stderr, "no Wine: %s\n", WineSession::why().message.c_str());
+        return 1;
+    }
+    Load load(options.load);
+    for (const std::string& layout : options.layouts) {
+        server->setKeyboard({layout});
+        WineReceiver game(*wine, "Brood War");
+        if (!game.ready()) {
+            std::fprintf(stderr, "the receiver did not come up\n");
+            return 1;
+        }
+        X11WindowActivator windows;
+        windows.ActivateWindow("Brood War");
+        const std::string line = reportFor(layout);
+        const std::string expected = typable(line);
+        std::printf("%-3s report of %zu characters\n", layout.c_str(), expected.size());
+        for (int pause : options.pausesUs) {
+            for (int altGrPause : options.altGrPausesUs) {
+                X11KeySink keys{{std::chrono::microseconds(pause), std::chrono::microseconds(altGrPause)}};
+                FakeDialogs dialogs;
+                SendKeysTyper typer(keys, dialogs);
+                auto result = measure(game, expected, options.reports,
+                                      [&] { typer.SendKeys(escapeKeys(line) + "~", false); });
+                print(layout, "ours, " + std::to_string(pause) + "/" + std::to_string(altGrPause) + " us",
+                      result, options.reports);
+            }
+        }
+        for (int delay : options.xdotoolMs) {
+            const std::string command = "xdotool type --delay " + std::to_string(delay) + " -- '" + expected +
+                                        "' && xdotool key Return";
+            auto result = measure(game, expected, options.reports, [&] {
+                if (std::system(command.c_str()) != 0)
+                    std::fprintf(stderr, "xdotool failed\n");
+            });
+            print(layout, "xdotool, delay " + std::to_string(delay) + " ms", result, options.reports);
+        }
+    }
+    return 0;
+}

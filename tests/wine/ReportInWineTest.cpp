@@ -1,0 +1,236 @@
+// The report typed into a real Wine window, as the game receives it.
+
+// gtest first: Xlib defines None and Bool as macros, which gtest uses as names.
+#include <gtest/gtest.h>
+
+#include "WineSession.h"
+#include "x11/PrivateServerTest.h"
+
+#include "core/CommonProcedures.h"
+#include "core/Report.h"
+#include "fakes/FakeDialogs.h"
+#include "fakes/FakeMainView.h"
+#include "fakes/FakeServices.h"
+#include "fakes/FakeStore.h"
+#include "platform/SendKeys.h"
+#include "platform/linux/PosixFileSystem.h"
+#include "platform/x11/X11KeySink.h"
+#include "platform/x11/X11WindowActivator.h"
+
+#include <functional>
+#include <utility>
+
+namespace zelvane::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+// The boxes, recorded as FakeDialogs does. A real "SendKeys" box takes the focus, and may leave it
+// elsewhere when it closes: `onKeyBox` can do the same.
+class Boxes final : public Dialogs {
+public:
+    FakeDialogs recorded;
+    std::function<void()> onKeyBox;
+
+    bool confirm(const std::string& text) override { return recorded.confirm(text); }
+    void information(const std::string& text) override { recorded.information(text); }
+    void warning(const std::string& text) override { recorded.warning(text); }
+    void error(const std::string& text) override { recorded.error(text); }
+    void plain(const std::string& caption, const std::string& text) override
+    {
+        recorded.plain(caption, text);
+        if (onKeyBox)
+            onKeyBox();
+    }
+};
+
+// The real keyboard, whose first Enter is followed by `steal`, which takes the focus to another window.
+class FocusThief final : public KeySink {
+public:
+    FocusThief(KeySink& keyboard, std::function<void()> steal)
+        : m_keyboard(keyboard), m_steal(std::move(steal))
+    {
+    }
+    bool beginTyping() override { return m_keyboard.beginTyping(); }
+    bool hasKey(char32_t ch) override { return m_keyboard.hasKey(ch); }
+    void typeCharacter(char32_t ch) override { m_keyboard.typeCharacter(ch); }
+    void typeNamed(NamedKey key) override
+    {
+        m_keyboard.typeNamed(key);
+        if (auto steal = std::exchange(m_steal, nullptr))
+            steal();
+    }
+    void typePlace(KeyPlace place, bool shift) override { m_keyboard.typePlace(place, shift); }
+    void setModifier(Modifier modifier, bool down) override { m_keyboard.setModifier(modifier, down); }
+    void keepFocus() override { m_keyboard.keepFocus(); }
+    bool hasFocus() override { return m_keyboard.hasFocus(); }
+    void endTyping() override { m_keyboard.endTyping(); }
+
+private:
+    KeySink& m_keyboard;
+    std::function<void()> m_steal;
+};
+
+class ReportInWine : public PrivateServerTest<true> {
+protected:
+    static void SetUpTestSuite()
+    {
+        PrivateServerTest::SetUpTestSuite();
+        if (s_server)
+            s_wine = WineSession::start(*s_server);
+    }
+    static void TearDownTestSuite()
+    {
+        s_wine.reset();
+        PrivateServerTest::TearDownTestSuite();
+    }
+
+    void SetUp() override
+    {
+        PrivateServerTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        if (!s_wine && WineSession::why().wineMissing)
+            GTEST_SKIP() << WineSession::why().message;
+        ASSERT_TRUE(s_wine) << WineSession::why().message;
+        ASSERT_TRUE(server().setKeyboard({"us"}));
+    }
+
+    static WineSession& wine() { return *s_wine; }
+
+    // "Select Map" with one map in the list, the report going to the window named `windowName`;
+    // returns the line the report is expected to be.
+    std::string selectMap(const std::string& mapName, const std::string& windowName = "Brood war")
+    {
+        view.maps = {"/game/maps/" + mapName};
+        registry.WindowName = windowName;
+        const std::string prior = registry.PriorMap.empty() ? kNoPriorMap : registry.PriorMap;
+        procedures.SelectMap();
+        return composeReportLine(mapName, view.filter, "15/12/2026 14:05:09", prior);
+    }
+
+    std::vector<std::string> keyBoxes() const
+    {
+        std::vector<std::string> texts;
+        for (const auto& box : dialogs.recorded.shown)
+            if (box.kind == "SendKeys")
+                texts.push_back(box.text);
+        return texts;
+    }
+
+    // Presses Enter in the window named `title`, so that what it received so far shows as a line.
+    void pressEnterIn(const std::string& title)
+    {
+        ASSERT_EQ(windows.ActivateWindow(title), Activation::Focused);
+        SendKeysTyper(keySink, dialogs).SendKeys("~", false);
+    }
+
+    static inline std::unique_ptr<WineSession> s_wine;
+
+    FakeStore store;
+    Boxes dialogs;
+    FakeMainView view;
+    PosixFileSystem fileSystem;
+    FakeShell shell;
+    FakeClock clock;
+    FakeRandom random;
+    X11WindowActivator windows;
+    X11KeySink keySink;
+    SendKeysTyper keyboard{keySink, dialogs};
+    FScRegistry registry{store, dialogs, view};
+    FCommonProcedures procedures{registry, view, view,
+                                 MapServices{fileSystem, shell, dialogs, clock, random, windows, keyboard}};
+};
+
+TEST_F(ReportInWine, ReportsArriveExactOnEachLayout)
+{
+    struct Case {
+        std::vector<std::string> layout;
+        std::string mapName;
+    };
+    const Case cases[] = {
+        {{"us"}, "(4)Lost {Temple}[v2] ~+^%@\\|.scx"},
+        {{"de"}, "(2)Größe {x}[y] ~+%@\\|äöüß€.scx"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.layout[0]);
+        ASSERT_TRUE(server().setKeyboard(c.layout));
+        registry.PriorMap.clear();
+        WineReceiver game(wine(), "Brood War");
+        ASSERT_TRUE(game.ready());
+        for (int i = 0; i < 2; ++i) {
+            const std::string expected = selectMap(c.mapName);
+            EXPECT_EQ(game.nextLine(), expected);
+        }
+        EXPECT_TRUE(keyBoxes().empty());
+    }
+}
+
+TEST_F(ReportInWine, ReachesTheWindowBehindAnotherMinimisedOrInAVirtualDesktop)
+{
+    struct Case {
+        const char* name;
+        WineReceiver::Options options;
+    };
+    const Case cases[] = {
+        {"behind another", {}},
+        {"minimised", {.minimized = true, .desktop = {}}},
+        {"in a virtual desktop", {.minimized = false, .desktop = "Game"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WineReceiver game(wine(), "Brood War", c.options);
+        ASSERT_TRUE(game.ready());
+        WineReceiver chat(wine(), "Chat");
+        ASSERT_TRUE(chat.ready());
+        ASSERT_EQ(windows.ActivateWindow("Chat"), Activation::Focused);
+
+        const std::string expected = selectMap("(8){Big}[Game]~+^%@\\|.scm");
+        EXPECT_EQ(game.nextLine(), expected);
+        EXPECT_EQ(chat.nextLine(200ms), std::nullopt);
+    }
+}
+
+TEST_F(ReportInWine, BoxesForMissingCharactersComeFirstAndCostNothingElse)
+{
+    WineReceiver game(wine(), "Brood War");
+    WineReceiver chat(wine(), "Chat");
+    ASSERT_TRUE(game.ready() && chat.ready());
+    // The first box leaves the focus on another window when it closes (a real box stays open until the
+    // user closes it, so the focus does not change twice within milliseconds).
+    bool first = true;
+    dialogs.onKeyBox = [&] {
+        if (std::exchange(first, false))
+            windows.ActivateWindow("Chat");
+    };
+
+    std::string expected = selectMap("(2)Köln ß.scx");
+    for (const std::string missing : {"ö", "ß"})
+        expected.erase(expected.find(missing), missing.size());
+    EXPECT_EQ(game.nextLine(), expected);
+    EXPECT_EQ(keyBoxes(), (std::vector<std::string>{"Invalid KeyName", "Invalid KeyName"}));
+    EXPECT_EQ(chat.nextLine(200ms), std::nullopt);
+}
+
+TEST_F(ReportInWine, StopsWithNothingSentElsewhereWhenTheWindowLosesTheFocus)
+{
+    WineReceiver game(wine(), "Brood War");
+    WineReceiver chat(wine(), "Chat");
+    ASSERT_TRUE(game.ready() && chat.ready());
+    // Once the first line has arrived whole, another window takes the focus.
+    FocusThief thief(keySink, [&] {
+        EXPECT_EQ(game.nextLine(), "Hello");
+        windows.ActivateWindow("Chat");
+    });
+    SendKeysTyper typer(thief, dialogs);
+    ASSERT_EQ(windows.ActivateWindow("Brood War"), Activation::Focused);
+
+    EXPECT_FALSE(typer.SendKeys("Hello~, world~", false));
+    pressEnterIn("Chat");
+    EXPECT_EQ(chat.nextLine(), "");
+    pressEnterIn("Brood War");
+    EXPECT_EQ(game.nextLine(), "");
+}
+
+} // namespace
+} // namespace zelvane::testing
