@@ -30,14 +30,16 @@ test: build
 # of its own. The e2e and wine tests are left out: they drive third-party programs (Wine, the game window's
 # stand-ins), which the sanitizers do not instrument, through the same code the other tests already cover,
 # and they would double CI's longest steps. Warnings are left to the main build: GCC's change under the
-# instrumentation, false positives included.
+# instrumentation, false positives included. No strict string checks: the X keyboard library hands the
+# X server's unterminated names to strndup, which those checks take for an overread.
 SANITIZE_DIR ?= build-sanitize
 check-sanitize: deps
 	@cmake -S . -B $(SANITIZE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZELVANE_SANITIZE=ON \
 		-DZELVANE_BUILD_BENCH=OFF $(CMAKE_FLAGS) -DZELVANE_WERROR=OFF >/dev/null
 	@cmake --build $(SANITIZE_DIR)
-	cd $(SANITIZE_DIR) && ASAN_OPTIONS=detect_leaks=1:check_initialization_order=1:strict_string_checks=1 \
-		UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest --output-on-failure -LE 'e2e|wine' $(CTEST_ARGS)
+	cd $(SANITIZE_DIR) && ASAN_OPTIONS=detect_leaks=1:check_initialization_order=1 \
+		LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+		ctest --output-on-failure -LE 'e2e|wine' $(CTEST_ARGS)
 
 # Each fuzz target for FUZZ_SECONDS, built with clang's libFuzzer in a build folder of its own.
 FUZZ_DIR ?= build-fuzz
