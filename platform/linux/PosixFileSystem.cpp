@@ -1,5 +1,8 @@
 #include "platform/linux/PosixFileSystem.h"
 
+#include "base/PathText.h"
+#include "platform/posix/WholeFile.h"
+
 #include <cerrno>
 #include <cstring>
 
@@ -43,36 +46,6 @@ bool isFolderEntry(int dirFd, const dirent& entry)
     // Only links and file systems that do not fill d_type cost a stat; links to folders count as folders.
     struct stat info {};
     return ::fstatat(dirFd, entry.d_name, &info, 0) == 0 && S_ISDIR(info.st_mode);
-}
-
-bool writeAll(int fd, const char* data, size_t size)
-{
-    while (size > 0) {
-        ssize_t written = ::write(fd, data, size);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return false;
-        data += written;
-        size -= static_cast<size_t>(written);
-    }
-    return true;
-}
-
-bool copyContents(int from, int to)
-{
-    char buffer[1 << 16];
-    for (;;) {
-        ssize_t got = ::read(from, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            return false;
-        if (got == 0)
-            return true;
-        if (!writeAll(to, buffer, static_cast<size_t>(got)))
-            return false;
-    }
 }
 
 // A folder open on a descriptor; its subfolders are opened relative to it.
@@ -124,13 +97,6 @@ private:
     FolderId m_id;
 };
 
-std::string parentOf(const std::string& path)
-{
-    auto slash = path.find_last_not_of('/');
-    slash = slash == std::string::npos ? std::string::npos : path.rfind('/', slash);
-    return slash == std::string::npos ? std::string(".") : path.substr(0, slash == 0 ? 1 : slash);
-}
-
 } // namespace
 
 std::unique_ptr<Folder> PosixFileSystem::openFolder(const std::string& path)
@@ -148,7 +114,7 @@ bool PosixFileSystem::createFolders(const std::string& path)
 {
     if (path.empty() || folderExists(path))
         return !path.empty();
-    std::string parent = parentOf(path);
+    std::string parent = parentFolder(path);
     if (parent != path && parent != "." && !folderExists(parent) && !createFolders(parent))
         return false;
     return ::mkdir(path.c_str(), 0777) == 0 || (errno == EEXIST && folderExists(path));
@@ -162,12 +128,12 @@ bool PosixFileSystem::copyFile(const std::string& from, const std::string& to)
     if (source.get() < 0 || ::fstat(source.get(), &info) != 0 || !S_ISREG(info.st_mode))
         return false;
     // Written beside the target and renamed over it, so the target is whole or untouched.
-    std::string temp = parentOf(to) + "/.zelvane-copy-XXXXXX";
+    std::string temp = parentFolder(to) + "/.zelvane-copy-XXXXXX";
     Fd target(::mkostemp(temp.data(), O_CLOEXEC));
     if (target.get() < 0)
         return false;
-    bool ok = copyContents(source.get(), target.get()) && ::fchmod(target.get(), info.st_mode & 0777) == 0 &&
-              ::fsync(target.get()) == 0;
+    bool ok = posix::copyAll(source.get(), target.get()) &&
+              ::fchmod(target.get(), info.st_mode & 0777) == 0 && ::fsync(target.get()) == 0;
     ok = ::close(target.release()) == 0 && ok;
     if (ok && ::rename(temp.c_str(), to.c_str()) == 0)
         return true;

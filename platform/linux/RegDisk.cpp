@@ -1,5 +1,8 @@
 #include "platform/linux/RegDisk.h"
 
+#include "base/PathText.h"
+#include "platform/posix/WholeFile.h"
+
 #include <cerrno>
 #include <ctime>
 #include <string_view>
@@ -30,41 +33,6 @@ bool ensureFolder(const std::string& path)
            (errno == EEXIST && isFolder(path));
 }
 
-bool readAll(int fd, std::string& content)
-{
-    char buffer[1 << 16];
-    for (;;) {
-        ssize_t got = ::read(fd, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            return got == 0;
-        content.append(buffer, static_cast<std::size_t>(got));
-    }
-}
-
-bool writeWhole(int fd, const std::string& content)
-{
-    std::size_t done = 0;
-    while (done < content.size()) {
-        ssize_t put = ::write(fd, content.data() + done, content.size() - done);
-        if (put < 0 && errno == EINTR)
-            continue;
-        if (put <= 0)
-            return false;
-        done += static_cast<std::size_t>(put);
-    }
-    return true;
-}
-
-std::string folderOf(const std::string& path)
-{
-    std::size_t slash = path.find_last_of('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
 std::string nameOf(const std::string& path)
 {
     std::size_t slash = path.find_last_of('/');
@@ -84,7 +52,7 @@ std::string linkTarget(std::string path)
         if (length <= 0 || static_cast<std::size_t>(length) >= target.size())
             return path;
         std::string next(target.data(), static_cast<std::size_t>(length));
-        path = next.front() == '/' ? next : folderOf(path) + "/" + next;
+        path = next.front() == '/' ? next : parentFolder(path) + "/" + next;
     }
     return path;
 }
@@ -103,7 +71,7 @@ bool fillTemporary(int fd, const std::string& path, const std::string& content)
 {
     struct stat old {};
     mode_t mode = ::stat(path.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0600;
-    return ::fchmod(fd, mode) == 0 && writeWhole(fd, content) && ::fsync(fd) == 0;
+    return ::fchmod(fd, mode) == 0 && posix::writeAll(fd, content) && ::fsync(fd) == 0;
 }
 
 bool sameTime(const timespec& a, const timespec& b)
@@ -184,7 +152,7 @@ ReadResult readWholeFile(const std::string& path, std::string& content, FileVers
         return missing ? ReadResult::Missing : ReadResult::Failed;
     }
     struct stat info {};
-    bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && readAll(fd, content);
+    bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && posix::readAll(fd, content);
     if (ok && version)
         *version = FileVersion(fd, info);
     else
@@ -195,7 +163,7 @@ ReadResult readWholeFile(const std::string& path, std::string& content, FileVers
 bool mayReplace(const std::string& path)
 {
     std::string target = linkTarget(path);
-    return ::access(target.c_str(), W_OK) == 0 && ::access(folderOf(target).c_str(), W_OK) == 0;
+    return ::access(target.c_str(), W_OK) == 0 && ::access(parentFolder(target).c_str(), W_OK) == 0;
 }
 
 bool createPrivateFolders(const std::string& folder)
@@ -220,7 +188,7 @@ bool replaceFile(const std::string& path, const std::string& content)
     if (!ok)
         ::unlink(temporary.c_str());
     else
-        flushFolder(folderOf(target));
+        flushFolder(parentFolder(target));
     return ok;
 }
 
@@ -228,7 +196,7 @@ void removeStaleTemporaries(const std::string& path)
 {
     std::string target = linkTarget(path);
     std::string name = nameOf(target);
-    DIR* folder = ::opendir(folderOf(target).c_str());
+    DIR* folder = ::opendir(parentFolder(target).c_str());
     if (!folder)
         return;
     while (const dirent* entry = ::readdir(folder)) {
