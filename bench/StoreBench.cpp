@@ -4,8 +4,8 @@
 #include "fakes/FakeDialogs.h"
 #include "fakes/FakeMainView.h"
 #include "fakes/TempDir.h"
-#include "platform/linux/RegHive.h"
-#include "platform/linux/WineRegistry.h"
+#include "platform/winereg/RegHive.h"
+#include "platform/winereg/WineRegistry.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,6 +1,6 @@
 // The registry reader on any bytes: no crash, and whatever it accepts survives writing and reading again
 // with the same keys, values and kept lines, the writing itself stable.
-#include "platform/linux/RegHive.h"
+#include "platform/winereg/RegHive.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,6 +1,6 @@
-#include "platform/linux/RegHive.h"
+#include "platform/winereg/RegHive.h"
 
-#include "platform/linux/RegText.h"
+#include "platform/winereg/RegText.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,5 +1,5 @@
-#include "platform/linux/WineRegistry.h"
-#include "platform/linux/RegHive.h"
+#include "platform/winereg/WineRegistry.h"
+#include "platform/winereg/RegHive.h"
 
 #include "StoreTestFiles.h"
 #include "fakes/TempDir.h"

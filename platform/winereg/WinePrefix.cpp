@@ -1,9 +1,9 @@
-#include "platform/linux/WinePrefix.h"
+#include "platform/winereg/WinePrefix.h"
 
-#include "platform/linux/RegDisk.h"
-#include "platform/linux/RegHive.h"
-#include "platform/linux/RegText.h"
-#include "platform/linux/WineRegistry.h"
+#include "platform/winereg/RegDisk.h"
+#include "platform/winereg/RegHive.h"
+#include "platform/winereg/RegText.h"
+#include "platform/winereg/WineRegistry.h"
 
 #include <algorithm>
 #include <cstdlib>

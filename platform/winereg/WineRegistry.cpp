@@ -1,8 +1,8 @@
-#include "platform/linux/WineRegistry.h"
+#include "platform/winereg/WineRegistry.h"
 
-#include "platform/linux/RegDisk.h"
-#include "platform/linux/RegHive.h"
-#include "platform/linux/RegText.h"
+#include "platform/winereg/RegDisk.h"
+#include "platform/winereg/RegHive.h"
+#include "platform/winereg/RegText.h"
 
 #include <chrono>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "platform/linux/RegDisk.h"
+#include "platform/winereg/RegDisk.h"
 
 #include "base/PathText.h"
 #include "platform/posix/WholeFile.h"

@@ -5,9 +5,9 @@
 #include "fakes/FakeMainView.h"
 #include "fakes/HangGuard.h"
 #include "fakes/TempDir.h"
-#include "platform/linux/RegHive.h"
-#include "platform/linux/RegText.h"
-#include "platform/linux/WineRegistry.h"
+#include "platform/winereg/RegHive.h"
+#include "platform/winereg/RegText.h"
+#include "platform/winereg/WineRegistry.h"
 
 #include "StoreTestFiles.h"
 
