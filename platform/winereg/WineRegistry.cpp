@@ -2,20 +2,33 @@
 
 #include "platform/winereg/RegDisk.h"
 #include "platform/winereg/RegHive.h"
-#include "platform/winereg/RegText.h"
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
-#include <functional>
-#include <optional>
+#include <cstring>
+#include <iostream>
+#include <stdexcept>
 #include <utility>
 #include <vector>
 
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace zelvane {
 namespace {
+
+// Why an operation on a registry file failed, for the report; the user sees the store's own message.
+class Failure : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+std::string systemReason(int error)
+{
+    return std::strerror(error);
+}
 
 // A registry file as read, with the version of the file it came from.
 struct Snapshot {
@@ -23,7 +36,7 @@ struct Snapshot {
     reg::FileVersion version;
 };
 
-// One of the two registry files and the operations on it as a whole.
+// One of the two registry files and the operations on it as a whole. Each throws Failure.
 class HiveFile final {
 public:
     HiveFile(const std::string& folder, StoreRoot root)
@@ -31,81 +44,81 @@ public:
     {
     }
 
-    // The file as it is now (empty when it does not exist yet); nothing when we may not both read and
-    // write it.
-    std::optional<Snapshot> load() const
+    // The file as it is now (empty when it does not exist yet), when we may both read and write it.
+    Snapshot load() const
     {
         std::string content;
         Snapshot snapshot;
         reg::ReadResult read = reg::readWholeFile(m_path, content, &snapshot.version);
         if (read == reg::ReadResult::Missing)
             return snapshot;
-        if (read == reg::ReadResult::Failed || !reg::mayReplace(m_path))
-            return std::nullopt;
-        std::optional<reg::Hive> hive = reg::parseHive(content);
+        if (read == reg::ReadResult::Failed)
+            fail("cannot be read: " + readFailure());
+        if (!reg::mayReplace(m_path))
+            fail("may not be replaced (the file or its folder is not writable)");
+        std::string error;
+        std::optional<reg::Hive> hive = reg::Hive::parse(std::move(content), &error);
         if (!hive)
-            return std::nullopt;
+            fail("is not a registry file we can rewrite without loss: " + error);
         snapshot.hive = std::move(*hive);
         return snapshot;
     }
 
-    // Applies `change` to the file as it is under the lock and replaces the file once; the new content, or
-    // nothing on any failure. `known` is reused instead of reading the file again when the file is still
-    // the version it was read from.
-    std::optional<reg::Hive> update(const std::function<void(reg::Hive&)>& change,
-                                    std::optional<Snapshot> known = std::nullopt) const
+    // Applies `change` to the file as it is under the lock and replaces the file once; the new content.
+    // `known` is reused instead of reading the file again when the file is still the version it was read
+    // from.
+    template <typename Change>
+    reg::Hive update(Change change, std::optional<Snapshot> known = std::nullopt) const
     {
         if (!reg::createPrivateFolders(m_folder))
-            return std::nullopt;
+            fail("cannot have its folder created: " + systemReason(errno));
         reg::FileLock lock(m_path + ".lock");
         if (!lock.held())
-            return std::nullopt;
+            fail("cannot be locked: " + systemReason(errno));
         // Writers killed before their rename leave their temporary files; none is being written now.
         reg::removeStaleTemporaries(m_path);
         // A change of the file's permissions changes its version too, so what load() checked still holds.
         bool reuse = known && known->version.isCurrent(m_path);
-        std::optional<Snapshot> current = reuse ? std::move(known) : load();
-        if (!current)
-            return std::nullopt;
-        change(current->hive);
-        if (!reg::replaceFile(m_path, reg::formatHive(current->hive)))
-            return std::nullopt;
-        return std::move(current->hive);
+        Snapshot current = reuse ? std::move(*known) : load();
+        change(current.hive);
+        if (!reg::replaceFile(m_path, current.hive.format()))
+            fail("cannot be replaced: " + systemReason(errno));
+        return std::move(current.hive);
     }
 
 private:
+    [[noreturn]] void fail(const std::string& why) const { throw Failure(m_path + " " + why); }
+
+    std::string readFailure() const
+    {
+        int error = errno;
+        struct stat info {};
+        if (::stat(m_path.c_str(), &info) == 0 && !S_ISREG(info.st_mode))
+            return "not a regular file";
+        return systemReason(error);
+    }
+
     std::string m_folder;
     std::string m_path;
 };
 
-reg::Value textValue(const std::string& name, const std::string& text)
-{
-    return reg::Value{reg::toUtf16(name), reg::kTypeText, reg::textData(reg::toUtf16(text))};
-}
-
 // An open key: reads come from the file as it was when the key was opened or last written.
 class WineRegistryKey final : public SettingsKey {
 public:
-    WineRegistryKey(HiveFile file, reg::KeyPath path, Snapshot snapshot)
-        : m_file(std::move(file)), m_path(std::move(path)), m_values(reg::valuesOf(snapshot.hive, m_path)),
-          m_snapshot(std::move(snapshot))
+    WineRegistryKey(HiveFile file, std::string path, Snapshot snapshot, WineRegistryStore::Report report)
+        : m_file(std::move(file)), m_path(std::move(path)), m_values(snapshot.hive.values(m_path)),
+          m_snapshot(std::move(snapshot)), m_report(std::move(report))
     {
     }
 
-    bool valueExists(const std::string& name) override
-    {
-        return reg::findValue(m_values, reg::toUtf16(name)) != nullptr;
-    }
+    bool valueExists(const std::string& name) override { return m_values.contains(name); }
 
     std::string readString(const std::string& name) override
     {
-        const reg::Value* value = reg::findValue(m_values, reg::toUtf16(name));
-        if (!value || value->data.empty())
-            return {};
-        std::optional<std::u16string> text = reg::textOf(*value);
+        std::optional<std::string> text = m_values.text(name);
         if (!text)
             throw StoreError(invalidDataTypeMessage(name));
-        return reg::fromUtf16(*text);
+        return std::move(*text);
     }
 
     void writeString(const std::string& name, const std::string& value) override
@@ -117,51 +130,25 @@ public:
     {
         if (values.empty())
             return;
-        std::optional<reg::Hive> hive;
+        std::optional<Snapshot> known = std::exchange(m_snapshot, std::nullopt);
         try {
-            hive = m_file.update([&](reg::Hive& current) { store(current, values); }, std::move(m_snapshot));
-        } catch (const std::exception&) {
-        }
-        m_snapshot.reset();
-        if (!hive)
+            auto now = std::chrono::system_clock::now();
+            reg::Hive hive = m_file.update([&](reg::Hive& current) { current.setTexts(m_path, values, now); },
+                                           std::move(known));
+            m_values = hive.values(m_path);
+        } catch (const std::exception& error) {
+            m_report(error.what());
             throw StoreError(failedToSetDataMessage(values.front().first));
-        m_values = reg::valuesOf(*hive, m_path);
+        }
     }
 
 private:
-    void store(reg::Hive& hive, const std::vector<std::pair<std::string, std::string>>& values) const
-    {
-        reg::Key& key = reg::ensureKey(hive, m_path);
-        for (const auto& [name, text] : values)
-            reg::setValue(key, textValue(name, text));
-        reg::touch(key, std::chrono::system_clock::now());
-    }
-
     HiveFile m_file;
-    reg::KeyPath m_path;
-    std::vector<reg::Value> m_values;
+    std::string m_path;
+    reg::KeyValues m_values;
     std::optional<Snapshot> m_snapshot; // the file as opened, until the first write
+    WineRegistryStore::Report m_report;
 };
-
-void createKey(reg::Hive& hive, const reg::KeyPath& path)
-{
-    if (!reg::keyExists(hive, path))
-        reg::touch(reg::ensureKey(hive, path), std::chrono::system_clock::now());
-}
-
-std::unique_ptr<SettingsKey> open(const HiveFile& file, const reg::KeyPath& path, bool create)
-{
-    std::optional<Snapshot> snapshot = file.load();
-    if (snapshot && !reg::keyExists(snapshot->hive, path)) {
-        std::optional<reg::Hive> created;
-        if (create)
-            created = file.update([&](reg::Hive& current) { createKey(current, path); }, std::move(snapshot));
-        snapshot = created ? std::optional<Snapshot>(Snapshot{std::move(*created), {}}) : std::nullopt;
-    }
-    if (!snapshot)
-        return nullptr;
-    return std::make_unique<WineRegistryKey>(file, path, std::move(*snapshot));
-}
 
 } // namespace
 
@@ -174,15 +161,34 @@ std::string homeFolder()
     return user && user->pw_dir ? user->pw_dir : "";
 }
 
-WineRegistryStore::WineRegistryStore(std::string folder) : m_folder(std::move(folder)) {}
+WineRegistryStore::WineRegistryStore(std::string folder, Report report)
+    : m_folder(std::move(folder)), m_report(std::move(report))
+{
+}
 
 std::unique_ptr<SettingsKey> WineRegistryStore::openKey(StoreRoot root, const std::string& path, bool create)
 {
     try {
-        return open(HiveFile(m_folder, root), reg::splitKeyPath(path), create);
-    } catch (const std::exception&) {
+        HiveFile file(m_folder, root);
+        Snapshot snapshot = file.load();
+        if (!snapshot.hive.keyExists(path)) {
+            if (!create)
+                return nullptr;
+            auto now = std::chrono::system_clock::now();
+            reg::Hive created =
+                file.update([&](reg::Hive& current) { current.createKey(path, now); }, std::move(snapshot));
+            snapshot = Snapshot{std::move(created), {}};
+        }
+        return std::make_unique<WineRegistryKey>(file, path, std::move(snapshot), m_report);
+    } catch (const std::exception& error) {
+        m_report(error.what());
         return nullptr;
     }
+}
+
+void WineRegistryStore::reportToStandardError(const std::string& reason)
+{
+    std::cerr << "zelvane: settings: " << reason << '\n';
 }
 
 std::string defaultSettingsFolder()

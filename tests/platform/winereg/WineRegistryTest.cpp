@@ -267,14 +267,15 @@ TEST_F(WineSampleTest, ARewriteKeepsEverythingElseAsTheRegistryWroteIt)
     EXPECT_NE(after.find("\"Extensions\"=\"*.scm\"\n"), std::string::npos) << after;
 
     // Read back as data, every other key and value is the same.
-    auto old = reg::parseHive(std::string(before));
-    auto now = reg::parseHive(after);
+    auto old = reg::Hive::parse(std::string(before));
+    auto now = reg::Hive::parse(after);
     ASSERT_TRUE(old && now);
-    ASSERT_EQ(old->keys.size(), now->keys.size());
-    for (std::size_t k = 0; k < old->keys.size(); ++k) {
-        EXPECT_EQ(old->keys[k].path, now->keys[k].path);
-        for (const reg::Value& value : old->keys[k].values) {
-            const reg::Value* same = reg::findValue(now->keys[k].values, value.name);
+    ASSERT_EQ(old->keyCount(), now->keyCount());
+    for (std::size_t k = 0; k < old->keyCount(); ++k) {
+        const reg::Key oldKey = old->key(k), nowKey = now->key(k);
+        EXPECT_EQ(oldKey.path, nowKey.path);
+        for (const reg::Value& value : oldKey.values) {
+            const reg::Value* same = reg::findValue(nowKey.values, value.name);
             ASSERT_NE(same, nullptr);
             if (value.name != u"Extensions") {
                 EXPECT_TRUE(same->type == value.type && same->data == value.data);
