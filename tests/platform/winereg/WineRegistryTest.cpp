@@ -340,5 +340,35 @@ TEST_F(WineRegistryTest, UnparsableFilesAreNeverTouched)
     }
 }
 
+// The user sees the store's short messages; the reason goes to the store's report, values left out.
+TEST_F(WineRegistryTest, FailuresReportTheirReason)
+{
+    std::vector<std::string> reasons;
+    WineRegistryStore store(m_dir / "config/zelvane",
+                            [&](const std::string& reason) { reasons.push_back(reason); });
+    std::filesystem::create_directories(m_dir / "config/zelvane");
+    writeBytes(userFileIn(), "WINE REGISTRY Version 2\n\n[Software] 1\n");
+    auto key = store.openKey(StoreRoot::CurrentUser, "\\Software", false);
+    ASSERT_NE(key, nullptr);
+    EXPECT_EQ(reasons, std::vector<std::string>{});
+
+    writeBytes(userFileIn(), "WINE REGISTRY Version 2\n\n[Software] 1\n\"a\"=\"secret\n");
+    EXPECT_EQ(store.openKey(StoreRoot::CurrentUser, "\\Software", false), nullptr);
+    try {
+        key->writeString("a", "hidden");
+        ADD_FAILURE() << "written";
+    } catch (const StoreError& error) {
+        EXPECT_EQ(std::string(error.what()), "Failed to set data for 'a'");
+    }
+    ::mkfifo((m_dir / "config/zelvane/system.reg").c_str(), 0600);
+    EXPECT_EQ(store.openKey(StoreRoot::LocalMachine, "\\Software", true), nullptr);
+
+    const std::string unparsable =
+        userFileIn() + " is not a registry file we can rewrite without loss: line 4 is not understood";
+    EXPECT_EQ(reasons, (std::vector<std::string>{
+                           unparsable, unparsable,
+                           m_dir / "config/zelvane/system.reg cannot be read: not a regular file"}));
+}
+
 } // namespace
 } // namespace zelvane
