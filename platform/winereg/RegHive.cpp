@@ -104,10 +104,8 @@ private:
         m_names.clear();
 
         std::uint64_t hash = hashPath(m_parts);
-        std::optional<std::uint32_t> key = m_hive.m_index.find(hash, [&](std::uint32_t k) {
-            m_hive.sectionPath(m_hive.m_keys[k].first, m_otherName, m_otherParts);
-            return m_otherParts.size() == m_parts.size() && startsWithParts(m_otherParts, m_parts);
-        });
+        std::optional<std::uint32_t> key = m_hive.m_index.find(
+            hash, [&](std::uint32_t k) { return m_hive.pathMatches(k, m_parts, true, m_other); });
         if (!key) {
             m_hive.m_index.add(hash, static_cast<std::uint32_t>(m_hive.m_keys.size()));
             m_hive.m_keys.push_back(Hive::KeyEntry{section, section});
@@ -172,8 +170,9 @@ private:
     Hive& m_hive;
     LineReader m_lines;
     // Buffers reused from line to line, so that reading allocates nothing for most lines.
-    std::u16string m_name, m_otherName, m_scratch;
-    Hive::Parts m_parts, m_otherParts;
+    std::u16string m_name, m_scratch;
+    Hive::Parts m_parts;
+    Hive::PathBuffer m_other;
     Value m_value;
     std::string m_formatted;
     std::vector<std::uint64_t> m_names; // hashes of the section's value and option names
@@ -343,24 +342,20 @@ Key Hive::key(std::size_t index) const
 
 std::optional<std::uint32_t> Hive::findKey(const Parts& parts) const
 {
-    std::u16string name;
-    Parts other;
-    return m_index.find(hashPath(parts), [&](std::uint32_t key) {
-        if (auto edited = m_edited.find(key); edited != m_edited.end())
-            return edited->second.path.size() == parts.size() && startsWithParts(edited->second.path, parts);
-        sectionPath(m_keys[key].first, name, other);
-        return other.size() == parts.size() && startsWithParts(other, parts);
-    });
+    PathBuffer buffer;
+    return m_index.find(hashPath(parts),
+                        [&](std::uint32_t key) { return pathMatches(key, parts, true, buffer); });
 }
 
-bool Hive::startsWith(std::uint32_t key, const Parts& parts) const
+bool Hive::pathMatches(std::uint32_t key, const Parts& parts, bool whole, PathBuffer& buffer) const
 {
+    auto matches = [&](const auto& path) {
+        return (!whole || path.size() == parts.size()) && startsWithParts(path, parts);
+    };
     if (auto edited = m_edited.find(key); edited != m_edited.end())
-        return startsWithParts(edited->second.path, parts);
-    std::u16string name;
-    Parts other;
-    sectionPath(m_keys[key].first, name, other);
-    return startsWithParts(other, parts);
+        return matches(edited->second.path);
+    sectionPath(m_keys[key].first, buffer.name, buffer.parts);
+    return matches(buffer.parts);
 }
 
 std::uint32_t Hive::addKey(const Parts& parts)
@@ -388,8 +383,9 @@ bool Hive::keyExists(std::string_view path) const
     if (parts.empty() || findKey(parts))
         return true;
     // Only a key below it can make it exist now.
+    PathBuffer buffer;
     for (std::uint32_t key = 0; key < m_keys.size(); ++key)
-        if (startsWith(key, parts))
+        if (pathMatches(key, parts, false, buffer))
             return true;
     return false;
 }

@@ -133,9 +133,14 @@ private:
     using Parts = std::vector<std::u16string_view>;
 
     std::optional<std::uint32_t> findKey(const Parts& parts) const;
+    // Buffers that a search reuses from key to key.
+    struct PathBuffer {
+        std::u16string name;
+        Parts parts;
+    };
+    // Whether the key's path is `parts` (`whole`) or starts with them.
+    bool pathMatches(std::uint32_t key, const Parts& parts, bool whole, PathBuffer& buffer) const;
     std::uint32_t addKey(const Parts& parts);
-    // Whether the key's path starts with `parts`.
-    bool startsWith(std::uint32_t key, const Parts& parts) const;
     Key& edit(std::uint32_t key);
     Key readKey(std::uint32_t key) const;
     std::size_t sectionEnd(std::uint32_t section) const;
