@@ -200,7 +200,8 @@ std::size_t unescapeText(std::string_view text, char end, std::u16string& out)
         pos += escape ? 1 : 0;
         plain += text[pos++];
     }
-    out += toUtf16(plain);
+    if (!plain.empty())
+        out += toUtf16(plain);
     return pos < text.size() ? pos + 1 : std::string_view::npos;
 }
 
