@@ -4,8 +4,8 @@
 #include "fakes/FakeDialogs.h"
 #include "fakes/FakeMainView.h"
 #include "fakes/TempDir.h"
-#include "platform/linux/RegHive.h"
-#include "platform/linux/WineRegistry.h"
+#include "platform/winereg/RegHive.h"
+#include "platform/winereg/WineRegistry.h"
 
 #include <benchmark/benchmark.h>
 
@@ -43,8 +43,11 @@ void BM_ParseHive(benchmark::State& state)
 {
     std::string text = generatedHive(static_cast<int>(state.range(0)));
     for (auto _ : state) {
-        auto hive = reg::parseHive(text);
-        benchmark::DoNotOptimize(hive->keys.size());
+        state.PauseTiming(); // the reader keeps the text it reads: the copy is the file's reading
+        std::string copy = text;
+        state.ResumeTiming();
+        auto hive = reg::Hive::parse(std::move(copy));
+        benchmark::DoNotOptimize(hive->keyCount());
     }
     setKeyCount(state, text);
 }
@@ -53,9 +56,9 @@ BENCHMARK(BM_ParseHive)->Arg(48'000)->Arg(500'000)->Arg(2'000'000)->Unit(benchma
 void BM_FormatHive(benchmark::State& state)
 {
     std::string text = generatedHive(static_cast<int>(state.range(0)));
-    auto hive = reg::parseHive(text);
+    auto hive = reg::Hive::parse(text);
     for (auto _ : state)
-        benchmark::DoNotOptimize(reg::formatHive(*hive).size());
+        benchmark::DoNotOptimize(hive->format().size());
     setKeyCount(state, text);
 }
 BENCHMARK(BM_FormatHive)->Arg(48'000)->Arg(2'000'000)->Unit(benchmark::kMillisecond);

@@ -1,6 +1,6 @@
 // The registry reader on any bytes: no crash, and whatever it accepts survives writing and reading again
 // with the same keys, values and kept lines, the writing itself stable.
-#include "platform/linux/RegHive.h"
+#include "platform/winereg/RegHive.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -24,12 +24,14 @@ bool sameValues(const Key& a, const Key& b)
 
 bool sameHive(const Hive& a, const Hive& b)
 {
-    if (a.preamble != b.preamble || a.keys.size() != b.keys.size())
+    if (a.preamble() != b.preamble() || a.keyCount() != b.keyCount())
         return false;
-    for (std::size_t i = 0; i < a.keys.size(); ++i)
-        if (a.keys[i].path != b.keys[i].path || a.keys[i].stamp != b.keys[i].stamp ||
-            a.keys[i].options != b.keys[i].options || !sameValues(a.keys[i], b.keys[i]))
+    for (std::size_t i = 0; i < a.keyCount(); ++i) {
+        const Key keyA = a.key(i), keyB = b.key(i);
+        if (keyA.path != keyB.path || keyA.stamp != keyB.stamp || keyA.options != keyB.options ||
+            !sameValues(keyA, keyB))
             return false;
+    }
     return true;
 }
 
@@ -38,12 +40,12 @@ bool sameHive(const Hive& a, const Hive& b)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     std::string_view text(reinterpret_cast<const char*>(data), size);
-    std::optional<Hive> first = parseHive(text);
+    std::optional<Hive> first = Hive::parse(std::string(text));
     if (!first)
         return 0;
-    std::string written = formatHive(*first);
-    std::optional<Hive> second = parseHive(written);
-    if (!second || !sameHive(*first, *second) || formatHive(*second) != written)
+    std::string written = first->format();
+    std::optional<Hive> second = Hive::parse(written);
+    if (!second || !sameHive(*first, *second) || second->format() != written)
         std::abort();
     return 0;
 }

@@ -6,7 +6,7 @@
 #include "fakes/FakeStore.h"
 #include "fakes/TempDir.h"
 #include "platform/linux/PosixFileSystem.h"
-#include "platform/linux/WinePrefix.h"
+#include "platform/winereg/WinePrefix.h"
 #include "platform/qt/QtDialogs.h"
 #include "platform/qt/QtShell.h"
 #include "ui/main.h"

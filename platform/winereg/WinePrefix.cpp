@@ -1,9 +1,9 @@
-#include "platform/linux/WinePrefix.h"
+#include "platform/winereg/WinePrefix.h"
 
-#include "platform/linux/RegDisk.h"
-#include "platform/linux/RegHive.h"
-#include "platform/linux/RegText.h"
-#include "platform/linux/WineRegistry.h"
+#include "base/Ascii.h"
+#include "platform/winereg/RegDisk.h"
+#include "platform/winereg/RegHive.h"
+#include "platform/winereg/WineRegistry.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -42,7 +42,7 @@ std::string join(const std::string& folder, const std::string& name)
 // The folder a dosdevices entry stands for, "c:" for instance; relative links are taken from dosdevices.
 std::string driveFolder(const std::string& prefix, char letter)
 {
-    const char lower = letter >= 'A' && letter <= 'Z' ? static_cast<char>(letter - 'A' + 'a') : letter;
+    const char lower = asciiLower(letter);
     const fs::path entry = fs::path(prefix) / "dosdevices" / std::string{lower, ':'};
     std::error_code error;
     const fs::path target = fs::read_symlink(entry, error);
@@ -61,11 +61,10 @@ std::string entryIn(const std::string& folder, const std::string& part)
     if (exists(join(folder, part)))
         return join(folder, part);
     std::vector<std::string> matches;
-    const std::u16string wanted = reg::toUtf16(part);
     std::error_code error;
     for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
         std::string name = it->path().filename().string();
-        if (reg::sameName(reg::toUtf16(name), wanted))
+        if (equalIgnoringAsciiCase(name, part))
             matches.push_back(std::move(name));
     }
     if (matches.empty())
@@ -83,10 +82,10 @@ std::vector<std::string> recordedPaths(const reg::Hive& hive)
 {
     std::vector<std::string> paths;
     for (const char* key : kGameKeys) {
-        const std::vector<reg::Value> values = reg::valuesOf(hive, reg::splitKeyPath(key));
-        const reg::Value* value = reg::findValue(values, u"InstallPath");
-        if (std::optional<std::u16string> text = value ? reg::textOf(*value) : std::nullopt)
-            paths.push_back(reg::fromUtf16(*text));
+        const reg::KeyValues values = hive.values(key);
+        if (std::optional<std::string> text =
+                values.contains("InstallPath") ? values.text("InstallPath") : std::nullopt)
+            paths.push_back(std::move(*text));
     }
     return paths;
 }
@@ -121,7 +120,7 @@ std::string installedGameFolder(const std::string& prefix)
     std::string content;
     if (prefix.empty() || reg::readWholeFile(join(prefix, "system.reg"), content) != reg::ReadResult::Read)
         return {};
-    const std::optional<reg::Hive> hive = reg::parseHive(content);
+    const std::optional<reg::Hive> hive = reg::Hive::parse(std::move(content));
     if (!hive)
         return {};
     for (const std::string& recorded : recordedPaths(*hive))

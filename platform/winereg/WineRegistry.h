@@ -2,6 +2,7 @@
 
 #include "platform/SettingsStore.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -14,12 +15,20 @@ namespace zelvane {
 // the old file or the new one. A file that cannot be parsed is never written.
 class WineRegistryStore final : public SettingsStore {
 public:
-    explicit WineRegistryStore(std::string folder);
+    // Receives why an operation failed (which file, which line, what the system said; never a value),
+    // beside the short message the user sees.
+    using Report = std::function<void(const std::string& reason)>;
+
+    explicit WineRegistryStore(std::string folder, Report report = reportToStandardError);
 
     std::unique_ptr<SettingsKey> openKey(StoreRoot root, const std::string& path, bool create) override;
 
+    // Writes the reason to standard error, for the person who runs the program.
+    static void reportToStandardError(const std::string& reason);
+
 private:
     std::string m_folder;
+    Report m_report;
 };
 
 // The user's home folder: $HOME when it is an absolute path, else the one the user database gives.

@@ -1,5 +1,5 @@
-#include "platform/linux/WineRegistry.h"
-#include "platform/linux/RegHive.h"
+#include "platform/winereg/WineRegistry.h"
+#include "platform/winereg/RegHive.h"
 
 #include "StoreTestFiles.h"
 #include "fakes/TempDir.h"
@@ -267,14 +267,15 @@ TEST_F(WineSampleTest, ARewriteKeepsEverythingElseAsTheRegistryWroteIt)
     EXPECT_NE(after.find("\"Extensions\"=\"*.scm\"\n"), std::string::npos) << after;
 
     // Read back as data, every other key and value is the same.
-    auto old = reg::parseHive(std::string(before));
-    auto now = reg::parseHive(after);
+    auto old = reg::Hive::parse(std::string(before));
+    auto now = reg::Hive::parse(after);
     ASSERT_TRUE(old && now);
-    ASSERT_EQ(old->keys.size(), now->keys.size());
-    for (std::size_t k = 0; k < old->keys.size(); ++k) {
-        EXPECT_EQ(old->keys[k].path, now->keys[k].path);
-        for (const reg::Value& value : old->keys[k].values) {
-            const reg::Value* same = reg::findValue(now->keys[k].values, value.name);
+    ASSERT_EQ(old->keyCount(), now->keyCount());
+    for (std::size_t k = 0; k < old->keyCount(); ++k) {
+        const reg::Key oldKey = old->key(k), nowKey = now->key(k);
+        EXPECT_EQ(oldKey.path, nowKey.path);
+        for (const reg::Value& value : oldKey.values) {
+            const reg::Value* same = reg::findValue(nowKey.values, value.name);
             ASSERT_NE(same, nullptr);
             if (value.name != u"Extensions") {
                 EXPECT_TRUE(same->type == value.type && same->data == value.data);
@@ -337,6 +338,36 @@ TEST_F(WineRegistryTest, UnparsableFilesAreNeverTouched)
         }
         EXPECT_EQ(readBytes(userFileIn()), content);
     }
+}
+
+// The user sees the store's short messages; the reason goes to the store's report, values left out.
+TEST_F(WineRegistryTest, FailuresReportTheirReason)
+{
+    std::vector<std::string> reasons;
+    WineRegistryStore store(m_dir / "config/zelvane",
+                            [&](const std::string& reason) { reasons.push_back(reason); });
+    std::filesystem::create_directories(m_dir / "config/zelvane");
+    writeBytes(userFileIn(), "WINE REGISTRY Version 2\n\n[Software] 1\n");
+    auto key = store.openKey(StoreRoot::CurrentUser, "\\Software", false);
+    ASSERT_NE(key, nullptr);
+    EXPECT_EQ(reasons, std::vector<std::string>{});
+
+    writeBytes(userFileIn(), "WINE REGISTRY Version 2\n\n[Software] 1\n\"a\"=\"secret\n");
+    EXPECT_EQ(store.openKey(StoreRoot::CurrentUser, "\\Software", false), nullptr);
+    try {
+        key->writeString("a", "hidden");
+        ADD_FAILURE() << "written";
+    } catch (const StoreError& error) {
+        EXPECT_EQ(std::string(error.what()), "Failed to set data for 'a'");
+    }
+    ::mkfifo((m_dir / "config/zelvane/system.reg").c_str(), 0600);
+    EXPECT_EQ(store.openKey(StoreRoot::LocalMachine, "\\Software", true), nullptr);
+
+    const std::string unparsable =
+        userFileIn() + " is not a registry file we can rewrite without loss: line 4 is not understood";
+    EXPECT_EQ(reasons, (std::vector<std::string>{
+                           unparsable, unparsable,
+                           m_dir / "config/zelvane/system.reg cannot be read: not a regular file"}));
 }
 
 } // namespace

@@ -5,9 +5,8 @@
 #include "fakes/FakeMainView.h"
 #include "fakes/HangGuard.h"
 #include "fakes/TempDir.h"
-#include "platform/linux/RegHive.h"
-#include "platform/linux/RegText.h"
-#include "platform/linux/WineRegistry.h"
+#include "platform/winereg/RegHive.h"
+#include "platform/winereg/WineRegistry.h"
 
 #include "StoreTestFiles.h"
 
@@ -40,15 +39,14 @@ struct Saved {
 
 std::optional<Saved> savedIn(const std::string& file)
 {
-    std::optional<reg::Hive> hive = reg::parseHive(readBytes(file));
+    std::optional<reg::Hive> hive = reg::Hive::parse(readBytes(file));
     if (!hive)
         return std::nullopt;
-    std::vector<reg::Value> values = reg::valuesOf(*hive, reg::splitKeyPath(kProgramKey));
-    auto text = [&](const char16_t* name) {
-        const reg::Value* value = reg::findValue(values, name);
-        return value ? reg::fromUtf16(reg::textOf(*value).value_or(u"?")) : std::string("<none>");
+    reg::KeyValues values = hive->values(kProgramKey);
+    auto text = [&](const char* name) {
+        return values.contains(name) ? values.text(name).value_or("?") : std::string("<none>");
     };
-    return Saved{text(u"StarcraftExe"), text(u"Extensions"), text(u"Windowname")};
+    return Saved{text("StarcraftExe"), text("Extensions"), text("Windowname")};
 }
 
 // The names in a folder that are neither the settings files nor their lock files.

@@ -1,4 +1,4 @@
-#include "platform/linux/WineRegistry.h"
+#include "platform/winereg/WineRegistry.h"
 
 #include "StoreTestFiles.h"
 #include "fakes/TempDir.h"

@@ -1,4 +1,4 @@
-#include "platform/linux/WinePrefix.h"
+#include "platform/winereg/WinePrefix.h"
 
 #include "StoreTestFiles.h"
 #include "fakes/TempDir.h"

@@ -1,4 +1,4 @@
-#include "platform/linux/RegDisk.h"
+#include "platform/winereg/RegDisk.h"
 
 #include "base/PathText.h"
 #include "platform/posix/WholeFile.h"
@@ -152,7 +152,10 @@ ReadResult readWholeFile(const std::string& path, std::string& content, FileVers
         return missing ? ReadResult::Missing : ReadResult::Failed;
     }
     struct stat info {};
-    bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && posix::readAll(fd, content);
+    bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    if (regular)
+        content.reserve(content.size() + static_cast<std::size_t>(info.st_size)); // grown once, not by copies
+    bool ok = regular && posix::readAll(fd, content);
     if (ok && version)
         *version = FileVersion(fd, info);
     else

@@ -1,4 +1,4 @@
-#include "platform/linux/RegText.h"
+#include "platform/winereg/RegText.h"
 
 #include <gtest/gtest.h>
 

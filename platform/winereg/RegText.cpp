@@ -1,5 +1,9 @@
-#include "platform/linux/RegText.h"
+#include "platform/winereg/RegText.h"
 
+#include "base/Ascii.h"
+#include "base/Utf8.h"
+
+#include <algorithm>
 #include <cstdio>
 
 namespace zelvane::reg {
@@ -25,39 +29,6 @@ bool isEscapedByte(char32_t c)
     return c >= 0xDC80 && c <= 0xDCFF;
 }
 
-unsigned char byteAt(std::string_view s, std::size_t i)
-{
-    return static_cast<unsigned char>(s[i]);
-}
-
-std::size_t sequenceLength(unsigned char lead)
-{
-    if (lead < 0x80)
-        return 1;
-    if (lead < 0xC2 || lead > 0xF4)
-        return 0;
-    return lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
-}
-
-// The length of the well-formed UTF-8 sequence that starts `s`, with its code point; 0 when ill-formed.
-std::size_t decodeUtf8(std::string_view s, char32_t& code)
-{
-    static constexpr char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
-    std::size_t length = sequenceLength(byteAt(s, 0));
-    if (length <= 1 || s.size() < length) {
-        code = byteAt(s, 0);
-        return length == 1 ? 1 : 0;
-    }
-    code = byteAt(s, 0) & (0x7F >> length);
-    for (std::size_t i = 1; i < length; ++i) {
-        if ((byteAt(s, i) & 0xC0) != 0x80)
-            return 0;
-        code = (code << 6) | (byteAt(s, i) & 0x3F);
-    }
-    bool overlong = code < kSmallest[length];
-    return overlong || code > 0x10FFFF || isSurrogate(code) ? 0 : length;
-}
-
 void appendUtf16(std::u16string& out, char32_t code)
 {
     if (code < 0x10000) {
@@ -67,24 +38,6 @@ void appendUtf16(std::u16string& out, char32_t code)
     code -= 0x10000;
     out += static_cast<char16_t>(0xD800 + (code >> 10));
     out += static_cast<char16_t>(0xDC00 + (code & 0x3FF));
-}
-
-void appendUtf8(std::string& out, char32_t code)
-{
-    if (code < 0x80) {
-        out += static_cast<char>(code);
-        return;
-    }
-    int trailing = code < 0x800 ? 1 : code < 0x10000 ? 2 : 3;
-    static constexpr unsigned char kLeadMarks[] = {0, 0xC0, 0xE0, 0xF0};
-    out += static_cast<char>(kLeadMarks[trailing] | (code >> (6 * trailing)));
-    for (int shift = 6 * (trailing - 1); shift >= 0; shift -= 6)
-        out += static_cast<char>(0x80 | ((code >> shift) & 0x3F));
-}
-
-char16_t foldCase(char16_t c)
-{
-    return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c;
 }
 
 bool isAsciiHexDigit(char32_t c)
@@ -166,10 +119,9 @@ std::u16string toUtf16(std::string_view bytes)
     std::u16string out;
     out.reserve(bytes.size());
     while (!bytes.empty()) {
-        char32_t code = 0;
-        std::size_t length = decodeUtf8(bytes, code);
-        appendUtf16(out, length > 0 ? code : 0xDC00 + byteAt(bytes, 0));
-        bytes.remove_prefix(length > 0 ? length : 1);
+        Utf8Char next = decodeUtf8(bytes);
+        appendUtf16(out, next.valid ? next.code : 0xDC00 + next.code);
+        bytes.remove_prefix(next.length);
     }
     return out;
 }
@@ -189,6 +141,11 @@ std::string fromUtf16(std::u16string_view units)
     return out;
 }
 
+char16_t foldCase(char16_t unit)
+{
+    return unit < 0x80 ? static_cast<char16_t>(asciiLower(static_cast<char>(unit))) : unit;
+}
+
 bool sameName(std::u16string_view a, std::u16string_view b)
 {
     if (a.size() != b.size())
@@ -199,11 +156,27 @@ bool sameName(std::u16string_view a, std::u16string_view b)
     return true;
 }
 
+void splitKeyPath(std::u16string_view path, std::vector<std::u16string_view>& parts)
+{
+    parts.clear();
+    for (std::size_t start = 0; start <= path.size();) {
+        std::size_t end = std::min(path.find(u'\\', start), path.size());
+        if (end > start)
+            parts.push_back(path.substr(start, end - start));
+        start = end + 1;
+    }
+}
+
+void appendEscapedText(std::string& out, std::u16string_view units, std::string_view specials)
+{
+    for (std::size_t i = 0; i < units.size(); ++i)
+        appendEscaped(out, units[i], i + 1 < units.size() ? units[i + 1] : 0, specials);
+}
+
 std::string escapeText(std::u16string_view units, std::string_view specials)
 {
     std::string out;
-    for (std::size_t i = 0; i < units.size(); ++i)
-        appendEscaped(out, units[i], i + 1 < units.size() ? units[i + 1] : 0, specials);
+    appendEscapedText(out, units, specials);
     return out;
 }
 
@@ -227,7 +200,8 @@ std::size_t unescapeText(std::string_view text, char end, std::u16string& out)
         pos += escape ? 1 : 0;
         plain += text[pos++];
     }
-    out += toUtf16(plain);
+    if (!plain.empty())
+        out += toUtf16(plain);
     return pos < text.size() ? pos + 1 : std::string_view::npos;
 }
 

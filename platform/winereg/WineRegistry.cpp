@@ -1,0 +1,207 @@
+#include "platform/winereg/WineRegistry.h"
+
+#include "platform/winereg/RegDisk.h"
+#include "platform/winereg/RegHive.h"
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <stdexcept>
+#include <utility>
+#include <vector>
+
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace zelvane {
+namespace {
+
+// Why an operation on a registry file failed, for the report; the user sees the store's own message.
+class Failure : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+std::string systemReason(int error)
+{
+    return std::strerror(error);
+}
+
+// A registry file as read, with the version of the file it came from.
+struct Snapshot {
+    reg::Hive hive;
+    reg::FileVersion version;
+};
+
+// One of the two registry files and the operations on it as a whole. Each throws Failure.
+class HiveFile final {
+public:
+    HiveFile(const std::string& folder, StoreRoot root)
+        : m_folder(folder), m_path(folder + (root == StoreRoot::CurrentUser ? "/user.reg" : "/system.reg"))
+    {
+    }
+
+    // The file as it is now (empty when it does not exist yet), when we may both read and write it.
+    Snapshot load() const
+    {
+        std::string content;
+        Snapshot snapshot;
+        reg::ReadResult read = reg::readWholeFile(m_path, content, &snapshot.version);
+        if (read == reg::ReadResult::Missing)
+            return snapshot;
+        if (read == reg::ReadResult::Failed)
+            fail("cannot be read: " + readFailure());
+        if (!reg::mayReplace(m_path))
+            fail("may not be replaced (the file or its folder is not writable)");
+        std::string error;
+        std::optional<reg::Hive> hive = reg::Hive::parse(std::move(content), &error);
+        if (!hive)
+            fail("is not a registry file we can rewrite without loss: " + error);
+        snapshot.hive = std::move(*hive);
+        return snapshot;
+    }
+
+    // Applies `change` to the file as it is under the lock and replaces the file once; the new content.
+    // `known` is reused instead of reading the file again when the file is still the version it was read
+    // from.
+    template <typename Change>
+    reg::Hive update(Change change, std::optional<Snapshot> known = std::nullopt) const
+    {
+        if (!reg::createPrivateFolders(m_folder))
+            fail("cannot have its folder created: " + systemReason(errno));
+        reg::FileLock lock(m_path + ".lock");
+        if (!lock.held())
+            fail("cannot be locked: " + systemReason(errno));
+        // Writers killed before their rename leave their temporary files; none is being written now.
+        reg::removeStaleTemporaries(m_path);
+        // A change of the file's permissions changes its version too, so what load() checked still holds.
+        bool reuse = known && known->version.isCurrent(m_path);
+        Snapshot current = reuse ? std::move(*known) : load();
+        change(current.hive);
+        if (!reg::replaceFile(m_path, current.hive.format()))
+            fail("cannot be replaced: " + systemReason(errno));
+        return std::move(current.hive);
+    }
+
+private:
+    [[noreturn]] void fail(const std::string& why) const { throw Failure(m_path + " " + why); }
+
+    std::string readFailure() const
+    {
+        int error = errno;
+        struct stat info {};
+        if (::stat(m_path.c_str(), &info) == 0 && !S_ISREG(info.st_mode))
+            return "not a regular file";
+        return systemReason(error);
+    }
+
+    std::string m_folder;
+    std::string m_path;
+};
+
+// An open key: reads come from the file as it was when the key was opened or last written.
+class WineRegistryKey final : public SettingsKey {
+public:
+    WineRegistryKey(HiveFile file, std::string path, Snapshot snapshot, WineRegistryStore::Report report)
+        : m_file(std::move(file)), m_path(std::move(path)), m_values(snapshot.hive.values(m_path)),
+          m_snapshot(std::move(snapshot)), m_report(std::move(report))
+    {
+    }
+
+    bool valueExists(const std::string& name) override { return m_values.contains(name); }
+
+    std::string readString(const std::string& name) override
+    {
+        std::optional<std::string> text = m_values.text(name);
+        if (!text)
+            throw StoreError(invalidDataTypeMessage(name));
+        return std::move(*text);
+    }
+
+    void writeString(const std::string& name, const std::string& value) override
+    {
+        writeStrings({{name, value}});
+    }
+
+    void writeStrings(const std::vector<std::pair<std::string, std::string>>& values) override
+    {
+        if (values.empty())
+            return;
+        std::optional<Snapshot> known = std::exchange(m_snapshot, std::nullopt);
+        try {
+            auto now = std::chrono::system_clock::now();
+            reg::Hive hive = m_file.update([&](reg::Hive& current) { current.setTexts(m_path, values, now); },
+                                           std::move(known));
+            m_values = hive.values(m_path);
+        } catch (const std::exception& error) {
+            m_report(error.what());
+            throw StoreError(failedToSetDataMessage(values.front().first));
+        }
+    }
+
+private:
+    HiveFile m_file;
+    std::string m_path;
+    reg::KeyValues m_values;
+    std::optional<Snapshot> m_snapshot; // the file as opened, until the first write
+    WineRegistryStore::Report m_report;
+};
+
+} // namespace
+
+std::string homeFolder()
+{
+    const char* home = std::getenv("HOME");
+    if (home && *home == '/')
+        return home;
+    const passwd* user = ::getpwuid(::getuid());
+    return user && user->pw_dir ? user->pw_dir : "";
+}
+
+WineRegistryStore::WineRegistryStore(std::string folder, Report report)
+    : m_folder(std::move(folder)), m_report(std::move(report))
+{
+}
+
+std::unique_ptr<SettingsKey> WineRegistryStore::openKey(StoreRoot root, const std::string& path, bool create)
+{
+    try {
+        HiveFile file(m_folder, root);
+        Snapshot snapshot = file.load();
+        if (!snapshot.hive.keyExists(path)) {
+            if (!create)
+                return nullptr;
+            auto now = std::chrono::system_clock::now();
+            reg::Hive created =
+                file.update([&](reg::Hive& current) { current.createKey(path, now); }, std::move(snapshot));
+            snapshot = Snapshot{std::move(created), {}};
+        }
+        return std::make_unique<WineRegistryKey>(file, path, std::move(snapshot), m_report);
+    } catch (const std::exception& error) {
+        m_report(error.what());
+        return nullptr;
+    }
+}
+
+void WineRegistryStore::reportToStandardError(const std::string& reason)
+{
+    std::cerr << "zelvane: settings: " << reason << '\n';
+}
+
+std::string defaultSettingsFolder()
+{
+    // A relative XDG_CONFIG_HOME is invalid and ignored, so the folder never depends on the working folder.
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    std::string base = config && *config == '/' ? std::string(config) : homeFolder() + "/.config";
+    return base + "/zelvane";
+}
+
+std::unique_ptr<SettingsStore> createWineRegistryStore(const std::string& folder)
+{
+    return std::make_unique<WineRegistryStore>(folder);
+}
+
+} // namespace zelvane
