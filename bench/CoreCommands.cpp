@@ -1,0 +1,67 @@
+// The commands that need no window of ours: the scan, typing a report, writing settings.
+#include "BenchCommands.h"
+
+#include "core/ScRegistry.h"
+#include "fakes/CoreWiring.h"
+#include "platform/KeyboardFactory.h"
+#include "platform/SendKeys.h"
+#include "platform/linux/WineRegistry.h"
+
+#include <cstdio>
+
+namespace zelvane::bench {
+namespace {
+
+// A box the program would have shown: a benchmark cannot answer it, so it is reported and counted.
+int reportBoxes(const testing::FakeDialogs& dialogs)
+{
+    for (const auto& box : dialogs.shown)
+        std::fprintf(stderr, "%s: %s\n", box.kind.c_str(), box.text.c_str());
+    return static_cast<int>(dialogs.shown.size());
+}
+
+} // namespace
+
+int scanCommand(const char* folder, const char* mask)
+{
+    testing::CoreWiring core;
+    core.procedures.ScanMapFolder(std::string(folder) + "/", mask, true);
+    std::printf("%zu\n", core.view.maps.size());
+    return reportBoxes(core.dialogs) == 0 ? 0 : 1;
+}
+
+int typeCommand(const char* title, const char* text)
+{
+    std::unique_ptr<WindowActivator> windows = createWindowActivator();
+    std::unique_ptr<KeySink> keys = createKeySink();
+    testing::FakeDialogs dialogs;
+    SendKeysTyper typer(*keys, dialogs);
+    Activation found = Activation::NotFound;
+    const bool typed = typer.SendKeysWhenReady(escapeKeys(text) + "~", false, [&] {
+        found = windows->ActivateWindow(title);
+        return found == Activation::Focused;
+    });
+    if (found == Activation::NotFound) {
+        std::fprintf(stderr, "no window titled \"%s\"\n", title);
+        return 2;
+    }
+    return typed && reportBoxes(dialogs) == 0 ? 0 : 1;
+}
+
+int settingsCommand(const char* configFolder, const char* gameFolder)
+{
+    try {
+        std::unique_ptr<SettingsStore> store = createWineRegistryStore(configFolder);
+        store->openKey(StoreRoot::LocalMachine, kGameKey, true)->writeString("Installpath", gameFolder);
+        store->openKey(StoreRoot::CurrentUser, kProgramKey, true)
+            ->writeStrings({{"StarcraftExe", std::string(gameFolder) + "/StarCraft.exe"},
+                            {"Extensions", "All"},
+                            {"Windowname", kDefaultWindowName}});
+        return 0;
+    } catch (const std::exception& failure) {
+        std::fprintf(stderr, "%s\n", failure.what());
+        return 1;
+    }
+}
+
+} // namespace zelvane::bench
