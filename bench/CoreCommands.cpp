@@ -1,6 +1,7 @@
 // The commands that need no window of ours: the scan, typing a report, writing settings.
 #include "BenchCommands.h"
 
+#include "core/MapPaths.h"
 #include "core/ScRegistry.h"
 #include "fakes/CoreWiring.h"
 #include "platform/KeyboardFactory.h"
@@ -20,13 +21,31 @@ int reportBoxes(const testing::FakeDialogs& dialogs)
     return static_cast<int>(dialogs.shown.size());
 }
 
+// The map list in memory, kept as the main window keeps it.
+class ListedMaps final : public MapList {
+public:
+    void clearMaps() override { m_paths.clear(); }
+    void appendMap(std::string path) override { m_paths.append(path); }
+    int mapCount() const override { return static_cast<int>(m_paths.size()); }
+    std::string mapAt(int index) const override { return m_paths.at(static_cast<std::size_t>(index)); }
+    int selectedMap() const override { return -1; }
+    void selectMap(int) override {}
+
+private:
+    MapPaths m_paths;
+};
+
 } // namespace
 
 int scanCommand(const char* folder, const char* mask)
 {
     testing::CoreWiring core;
-    core.procedures.ScanMapFolder(std::string(folder) + "/", mask, true);
-    std::printf("%zu\n", core.view.maps.size());
+    ListedMaps maps;
+    FCommonProcedures procedures(
+        core.registry, core.view, maps,
+        {core.fileSystem, core.shell, core.dialogs, core.clock, core.random, core.windows, core.keyboard});
+    procedures.ScanMapFolder(std::string(folder) + "/", mask, true);
+    std::printf("%d\n", maps.mapCount());
     return reportBoxes(core.dialogs) == 0 ? 0 : 1;
 }
 
