@@ -9,9 +9,6 @@ int scanCommand(const char* folder, const char* mask);
 // type TITLE TEXT: types TEXT and Enter into the window titled TITLE through the program's key layer;
 // 2 when there is no such window.
 int typeCommand(const char* title, const char* text);
-// settings CONFIG GAME: writes the settings that let the program start without questions, GAME being the
-// game folder, into the settings folder CONFIG (what XDG_CONFIG_HOME/zelvane is to the program).
-int settingsCommand(const char* configFolder, const char* gameFolder);
 // until-mapped COMMAND...: runs COMMAND and ends it as soon as it maps a top-level window on $DISPLAY
 // (which must have no window manager); 1 when it ends first or has mapped nothing within a minute.
 int untilMappedCommand(char** command);

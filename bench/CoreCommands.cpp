@@ -1,12 +1,10 @@
-// The commands that need no window of ours: the scan, typing a report, writing settings.
+// The commands that need no window of ours: the scan and typing a report.
 #include "BenchCommands.h"
 
 #include "core/MapPaths.h"
-#include "core/ScRegistry.h"
 #include "fakes/CoreWiring.h"
 #include "platform/KeyboardFactory.h"
 #include "platform/SendKeys.h"
-#include "platform/linux/WineRegistry.h"
 
 #include <cstdio>
 
@@ -65,22 +63,6 @@ int typeCommand(const char* title, const char* text)
         return 2;
     }
     return typed && reportBoxes(dialogs) == 0 ? 0 : 1;
-}
-
-int settingsCommand(const char* configFolder, const char* gameFolder)
-{
-    try {
-        std::unique_ptr<SettingsStore> store = createWineRegistryStore(configFolder);
-        store->openKey(StoreRoot::LocalMachine, kGameKey, true)->writeString("Installpath", gameFolder);
-        store->openKey(StoreRoot::CurrentUser, kProgramKey, true)
-            ->writeStrings({{"StarcraftExe", std::string(gameFolder) + "/StarCraft.exe"},
-                            {"Extensions", "All"},
-                            {"Windowname", kDefaultWindowName}});
-        return 0;
-    } catch (const std::exception& failure) {
-        std::fprintf(stderr, "%s\n", failure.what());
-        return 1;
-    }
 }
 
 } // namespace zelvane::bench

@@ -16,7 +16,6 @@ int usage()
     std::fputs("usage: zelvane-bench scan DIR MASK\n"
                "       zelvane-bench scan-ui DIR MASK\n"
                "       zelvane-bench type TITLE TEXT\n"
-               "       zelvane-bench settings CONFIG GAME\n"
                "       zelvane-bench until-mapped COMMAND [ARG...]\n",
                stderr);
     return 64;
@@ -50,8 +49,6 @@ int main(int argc, char** argv)
         return execUi(argv);
     if (argc == 4 && is(argv[1], "type"))
         return typeCommand(argv[2], argv[3]);
-    if (argc == 4 && is(argv[1], "settings"))
-        return settingsCommand(argv[2], argv[3]);
     if (argc >= 3 && is(argv[1], "until-mapped"))
         return untilMappedCommand(argv + 2);
     return usage();
