@@ -27,6 +27,18 @@ std::string playerPart(const std::string& playerFilter)
     return (digit >= '2' && digit <= '8') ? std::string("(") + digit + ")*" : std::string();
 }
 
+// Where a "*" that is followed by `mask[m]` can stop trying: the first place from `from` on holding that
+// character (name.size() when none does). Any place before it would fail on that very character.
+size_t nextCandidate(std::string_view name, size_t from, std::string_view mask, size_t m)
+{
+    if (m >= mask.size() || mask[m] == '*')
+        return from;
+    const char wanted = foldAscii(mask[m]);
+    while (from < name.size() && foldAscii(name[from]) != wanted)
+        ++from;
+    return from;
+}
+
 } // namespace
 
 bool matchesMask(std::string_view name, std::string_view mask)
@@ -38,13 +50,13 @@ bool matchesMask(std::string_view name, std::string_view mask)
     while (n < name.size()) {
         if (m < mask.size() && mask[m] == '*') {
             starMask = m++;
-            starName = n;
+            starName = n = nextCandidate(name, n, mask, m);
         } else if (m < mask.size() && foldAscii(mask[m]) == foldAscii(name[n])) {
             ++m;
             ++n;
         } else if (starMask != std::string_view::npos) {
             m = starMask + 1;
-            n = ++starName;
+            starName = n = nextCandidate(name, starName + 1, mask, m);
         } else {
             return false;
         }

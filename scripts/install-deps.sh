@@ -14,6 +14,7 @@ packages=(
   clang libclang-rt-14-dev
   gcc-mingw-w64-x86-64 wine wine64
   xdg-utils
+  python3
 )
 
 missing=()

@@ -42,11 +42,11 @@ void MapListModel::clear()
 void MapListModel::append(std::string path)
 {
     if (m_bulk) {
-        m_paths.push_back(std::move(path));
+        m_paths.append(path);
         return;
     }
     beginInsertRows({}, count(), count());
-    m_paths.push_back(std::move(path));
+    m_paths.append(path);
     endInsertRows();
 }
 

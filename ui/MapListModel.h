@@ -1,9 +1,10 @@
 #pragma once
 
+#include "core/MapPaths.h"
+
 #include <QAbstractListModel>
 
 #include <string>
-#include <vector>
 
 namespace zelvane {
 
@@ -30,11 +31,11 @@ public:
 
     void clear();
     void append(std::string path);
-    const std::string& at(int row) const { return m_paths.at(static_cast<size_t>(row)); }
+    std::string at(int row) const { return m_paths.at(static_cast<size_t>(row)); }
     int count() const { return static_cast<int>(m_paths.size()); }
 
 private:
-    std::vector<std::string> m_paths;
+    MapPaths m_paths;
     bool m_bulk = false;
 };
 

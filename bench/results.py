@@ -1,0 +1,151 @@
+#!/usr/bin/env python3
+"""Turns what bench/run measured into the table of bench/RESULTS.md: results.py RESULTS RUNS RESULTS.md
+
+Only the part between the "bench/run" markers is replaced; the rest of the file is kept as it stands.
+"""
+import datetime
+import json
+import os
+import platform
+import statistics
+import sys
+
+BEGIN = "<!-- bench/run: begin -->"
+END = "<!-- bench/run: end -->"
+
+
+def load(folder, name):
+    path = os.path.join(folder, name + ".json")
+    if not os.path.exists(path):
+        return None
+    return {r["command"]: r for r in json.load(open(path))["results"]}
+
+
+def pick(results, word):
+    """The result whose command holds `word` (the first such)."""
+    return next(r for command, r in results.items() if word in command)
+
+
+def ms(seconds):
+    return "%.0f ms" % (seconds * 1000) if seconds >= 0.1 else "%.1f ms" % (seconds * 1000)
+
+
+def cpu(result):
+    return result["user"] + result["system"]
+
+
+def verdict(value, target):
+    return "met" if value <= target else "**missed**"
+
+
+def machine():
+    model = "?"
+    for line in open("/proc/cpuinfo"):
+        if line.startswith("model name"):
+            model = line.split(":", 1)[1].strip()
+            break
+    return "%s, %d cores, %s %s" % (model, os.cpu_count(), platform.system(), platform.release())
+
+
+def scan_rows(folder, n):
+    r = load(folder, "scan-%d" % n)
+    if not r:
+        return None
+    find = pick(r, "find ")
+    scan = pick(r, "bench scan /")
+    ui = next(v for c, v in r.items() if "scan-ui" in c and "/empty" not in c)
+    empty = next(v for c, v in r.items() if "/empty" in c)
+    click = ui["median"] - empty["median"]
+    click_cpu = cpu(ui) - cpu(empty)
+    return {"find": find, "scan": scan, "ui": ui, "empty": empty, "click": click, "click_cpu": click_cpu}
+
+
+def table(folder, runs):
+    rows = []
+    add = rows.append
+    small = scan_rows(folder, 100000)
+    big = scan_rows(folder, 1000000)
+    count = open(os.path.join(folder, "count-maps-100000")).read().strip()
+    if small:
+        f = small["find"]
+        ratio = small["scan"]["median"] / f["median"]
+        add("| scan, 100,000 files (%s listed) | %s (CPU %s) | `find -iname` %s (CPU %s) | %.2f× (CPU %.2f×) "
+            "| ≤ 0.5× | %s |" % (count, ms(small["scan"]["median"]), ms(cpu(small["scan"])), ms(f["median"]),
+                                 ms(cpu(f)), ratio, cpu(small["scan"]) / cpu(f), verdict(ratio, 0.5)))
+        ratio = small["click"] / f["median"]
+        add("| Scan click → list painted, 100,000 files | %s (CPU %s) | `find -iname` %s | %.2f× (CPU %.2f×) "
+            "| ≤ 0.7× | %s |" % (ms(small["click"]), ms(small["click_cpu"]), ms(f["median"]), ratio,
+                                 small["click_cpu"] / cpu(f), verdict(ratio, 0.7)))
+    if small and big:
+        for what, key in (("scan", None), ("Scan click → list painted", "click")):
+            a = big[key] if key else big["scan"]["median"]
+            b = small[key] if key else small["scan"]["median"]
+            add("| %s, 1,000,000 files | %s | 10 × %s | %.2f× | ≤ 1.1× | %s |"
+                % (what, ms(a), ms(b), a / (10 * b), verdict(a / (10 * b), 1.1)))
+        f = big["find"]
+        add("| (for comparison) `find -iname`, 1,000,000 files | %s | 10 × %s | %.2f× | | |"
+            % (ms(f["median"]), ms(small["find"]["median"]), f["median"] / (10 * small["find"]["median"])))
+    report = load(folder, "report")
+    if report:
+        ours, xdo = pick(report, "zelvane"), pick(report, "xdotool")
+        want = os.environ.get("REPORT", "")
+        lines = open(os.path.join(folder, "report-lines"), encoding="utf-8", errors="replace").read().splitlines()
+        # bench/run types one report of ours first, then hyperfine runs each tool once more than it times.
+        each = runs + 1
+        ours_exact = sum(line == want for line in lines[:each + 1])
+        xdo_exact = sum(line == want for line in lines[each + 1:])
+        ratio = ours["median"] / xdo["median"]
+        ok = ratio <= 1.0 and ours_exact == each + 1 and len(lines) == 2 * each + 1
+        add("| report of %d characters into a Wine window | %s | `xdotool type` (12 ms) %s | %.2f× "
+            "| ≤ 1.0×, exact | %s (exact: ours %d of %d, xdotool %d of %d) |"
+            % (len(want), ms(ours["median"]), ms(xdo["median"]), ratio, "met" if ok else "**missed**",
+               ours_exact, each + 1, xdo_exact, each))
+    start = load(folder, "start")
+    if start:
+        ours, bare = pick(start, "ui/zelvane"), pick(start, "bare_window")
+        ratio = ours["median"] / bare["median"]
+        add("| start → main window mapped | %s (CPU %s) | bare Qt window %s (CPU %s) | %.2f× (CPU %.2f×) "
+            "| ≤ 1.2× | %s |" % (ms(ours["median"]), ms(cpu(ours)), ms(bare["median"]), ms(cpu(bare)), ratio,
+                                 cpu(ours) / cpu(bare), verdict(ratio, 1.2)))
+    rss = os.path.join(folder, "rss-scan-ui")
+    if os.path.exists(rss):
+        ours = statistics.median(int(x) for x in open(rss)) / 1024
+        bare = statistics.median(int(x) for x in open(os.path.join(folder, "rss-bare"))) / 1024
+        add("| peak memory, 100,000 files listed | %.1f MB | bare Qt window %.1f MB | bare + %.1f MB "
+            "| ≤ bare + 15 MB | %s |" % (ours, bare, ours - bare, verdict(ours - bare, 15)))
+    return rows
+
+
+def section(folder, runs):
+    now = datetime.datetime.now(datetime.timezone.utc).strftime("%Y-%m-%d %H:%M UTC")
+    load_avg = open("/proc/loadavg").read().split()[:3]
+    head = [
+        BEGIN,
+        "## Side by side (`bench/run`)",
+        "",
+        "Written by `bench/run` on %s, on %s; load average %s at the end (other builds share the machine)."
+        % (now, machine(), " ".join(load_avg)),
+        "Medians of %d runs each (hyperfine), whole processes; CPU is user + system time. \"Scan click → list "
+        "painted\" is `zelvane-bench scan-ui DIR` less the same on an empty folder (the window's start)."
+        % runs,
+        "",
+        "| measure | ours | against | ratio | target | |",
+        "|---|---|---|---|---|---|",
+    ]
+    return "\n".join(head + table(folder, runs) + [END]) + "\n"
+
+
+def main():
+    folder, runs, target = sys.argv[1], int(sys.argv[2]), sys.argv[3]
+    text = open(target).read() if os.path.exists(target) else "# Benchmark results\n"
+    new = section(folder, runs)
+    if BEGIN in text and END in text:
+        before, rest = text.split(BEGIN, 1)
+        text = before + new + rest.split(END, 1)[1].lstrip("\n")
+    else:
+        text = text.rstrip("\n") + "\n\n" + new
+    open(target, "w").write(text)
+
+
+if __name__ == "__main__":
+    main()
