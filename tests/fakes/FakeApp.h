@@ -5,8 +5,8 @@
 #include "fakes/FakeServices.h"
 #include "fakes/FakeStore.h"
 #include "fakes/TempDir.h"
-#include "platform/linux/PosixFileSystem.h"
 #include "platform/linux/WinePrefix.h"
+#include "platform/posix/PosixFileSystem.h"
 #include "ui/AppServices.h"
 
 #include <filesystem>

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "WineSession.h"
-#include "x11/PrivateServerTest.h"
+#include "xserver/PrivateServerTest.h"
 
 #include "core/CommonProcedures.h"
 #include "core/Report.h"
@@ -12,8 +12,8 @@
 #include "fakes/FakeMainView.h"
 #include "fakes/FakeServices.h"
 #include "fakes/FakeStore.h"
-#include "platform/SendKeys.h"
-#include "platform/linux/PosixFileSystem.h"
+#include "platform/keys/SendKeys.h"
+#include "platform/posix/PosixFileSystem.h"
 #include "platform/x11/X11KeySink.h"
 #include "platform/x11/X11WindowActivator.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ChildProcess.h"
 #include "fakes/TempDir.h"
+#include "xserver/ChildProcess.h"
 
 #include <X11/Xlib.h>
 

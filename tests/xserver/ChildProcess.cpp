@@ -1,4 +1,4 @@
-#include "ChildProcess.h"
+#include "xserver/ChildProcess.h"
 
 #include <cstdlib>
 #include <cstring>

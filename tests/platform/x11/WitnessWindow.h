@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ChildProcess.h"
-#include "XvfbServer.h"
+#include "xserver/ChildProcess.h"
+#include "xserver/XvfbServer.h"
 
 #include <X11/Xlib.h>
 

@@ -1,4 +1,4 @@
-#include "XvfbServer.h"
+#include "xserver/XvfbServer.h"
 
 #include <X11/Xatom.h>
 

@@ -1,4 +1,4 @@
-#include "platform/linux/PosixFileSystem.h"
+#include "platform/posix/PosixFileSystem.h"
 
 #include "base/PathText.h"
 #include "platform/posix/WholeFile.h"

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "PrivateServerTest.h"
 #include "WitnessWindow.h"
+#include "xserver/PrivateServerTest.h"
 
 #include "fakes/FakeDialogs.h"
-#include "platform/SendKeys.h"
+#include "platform/keys/SendKeys.h"
 #include "platform/x11/X11KeySink.h"
 #include "platform/x11/X11WindowActivator.h"
 

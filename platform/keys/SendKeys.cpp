@@ -1,4 +1,4 @@
-#include "platform/SendKeys.h"
+#include "platform/keys/SendKeys.h"
 
 #include <algorithm>
 #include <array>

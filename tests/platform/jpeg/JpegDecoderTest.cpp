@@ -1,4 +1,4 @@
-#include "platform/JpegDecoder.h"
+#include "platform/jpeg/JpegDecoder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "PrivateServerTest.h"
 #include "WitnessWindow.h"
+#include "xserver/PrivateServerTest.h"
 
 #include "platform/x11/X11WindowActivator.h"
 

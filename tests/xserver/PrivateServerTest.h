@@ -3,7 +3,7 @@
 // gtest first: Xlib defines None and Bool as macros, which gtest uses as names.
 #include <gtest/gtest.h>
 
-#include "XvfbServer.h"
+#include "xserver/XvfbServer.h"
 
 #include <memory>
 

@@ -1,4 +1,4 @@
-#include "platform/linux/StdRandom.h"
+#include "platform/std/StdRandom.h"
 
 namespace zelvane {
 
