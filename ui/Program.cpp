@@ -1,5 +1,6 @@
 // Start-up: the platform services are made once here and handed to the windows.
 #include "platform/KeyboardFactory.h"
+#include "platform/WindowActivatorFactory.h"
 #include "platform/keys/SendKeys.h"
 #include "platform/linux/WinePrefix.h"
 #include "platform/linux/WineRegistry.h"

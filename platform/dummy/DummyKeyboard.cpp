@@ -3,12 +3,7 @@
 namespace zelvane {
 namespace {
 
-// Used where the build has no X11: no window is ever found and no key can be typed.
-class NoWindows final : public WindowActivator {
-public:
-    Activation ActivateWindow(const std::string&) override { return Activation::NotFound; }
-};
-
+// Used where the build has no X11: no key can be typed.
 class NoKeyboard final : public KeySink {
 public:
     bool beginTyping() override { return false; }
@@ -23,11 +18,6 @@ public:
 };
 
 } // namespace
-
-std::unique_ptr<WindowActivator> createWindowActivator()
-{
-    return std::make_unique<NoWindows>();
-}
 
 std::unique_ptr<KeySink> createKeySink()
 {

@@ -435,31 +435,4 @@ bool SendKeysTyper::SendKeysWhenReady(const std::string& keys, bool /*wait*/,
     return ready() && planned.send() && reachedEnd;
 }
 
-std::string escapeKeys(const std::string& text)
-{
-    std::string escaped;
-    escaped.reserve(text.size());
-    for (char c : text) {
-        switch (c) {
-        case '+':
-        case '^':
-        case '%':
-        case '~':
-        case '(':
-        case ')':
-            escaped += {'{', c, '}'};
-            break;
-        case '{':
-            escaped += "{LBRACE}";
-            break;
-        case '}':
-            escaped += "{RBRACE}";
-            break;
-        default:
-            escaped += c;
-        }
-    }
-    return escaped;
-}
-
 } // namespace zelvane

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/Clock.h"
+#include "platform/Random.h"
 
 #include <cstdint>
 #include <random>
