@@ -1,5 +1,6 @@
 #include "core/CommonProcedures.h"
 
+#include "base/Ascii.h"
 #include "core/MapMask.h"
 #include "core/Paths.h"
 #include "core/Report.h"
@@ -9,14 +10,6 @@
 
 namespace zelvane {
 namespace {
-
-std::string upperAscii(std::string text)
-{
-    for (char& c : text)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    return text;
-}
 
 bool isHidden(const std::string& name)
 {
@@ -88,13 +81,13 @@ bool FCommonProcedures::DeleteFolder(const std::string& path)
 
 std::string FCommonProcedures::FindMapByKeyword(const std::string& keyword) const
 {
-    std::string wanted = upperAscii(keyword);
+    std::string wanted = toAsciiUpper(keyword);
     std::string result;
     if (wanted.empty())
         return result;
     for (int i = 0, count = m_maps.mapCount(); i < count; ++i) {
         std::string entry = m_maps.mapAt(i);
-        if (upperAscii(fileNamePart(entry)).find(wanted) != std::string::npos)
+        if (toAsciiUpper(fileNamePart(entry)).find(wanted) != std::string::npos)
             result = std::move(entry);
     }
     return result;

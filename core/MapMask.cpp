@@ -1,12 +1,9 @@
 #include "core/MapMask.h"
 
+#include "base/Ascii.h"
+
 namespace zelvane {
 namespace {
-
-char foldAscii(char c)
-{
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
 
 std::string typePart(const std::string& extensions)
 {
@@ -39,7 +36,7 @@ bool matchesMask(std::string_view name, std::string_view mask)
         if (m < mask.size() && mask[m] == '*') {
             starMask = m++;
             starName = n;
-        } else if (m < mask.size() && foldAscii(mask[m]) == foldAscii(name[n])) {
+        } else if (m < mask.size() && asciiUpper(mask[m]) == asciiUpper(name[n])) {
             ++m;
             ++n;
         } else if (starMask != std::string_view::npos) {

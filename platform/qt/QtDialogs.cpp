@@ -1,5 +1,6 @@
 #include "platform/qt/QtDialogs.h"
 
+#include "base/Ascii.h"
 #include "platform/qt/DialogOwner.h"
 
 #include <QAbstractButton>
@@ -69,11 +70,6 @@ void showWithOk(QWidget* owner, QMessageBox::Icon icon, const std::string& title
     box.exec();
 }
 
-char lowerAscii(char c)
-{
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 } // namespace
 
 std::string applicationTitle(const std::string& programPath)
@@ -82,7 +78,7 @@ std::string applicationTitle(const std::string& programPath)
     std::string name = slash == std::string::npos ? programPath : programPath.substr(slash + 1);
     name = name.substr(0, name.find('.'));
     for (std::size_t i = 1; i < name.size(); ++i)
-        name[i] = lowerAscii(name[i]);
+        name[i] = asciiLower(name[i]);
     return name;
 }
 
