@@ -8,10 +8,10 @@ class NoKeyboard final : public KeySink {
 public:
     bool beginTyping() override { return false; }
     bool hasKey(char32_t) override { return false; }
-    void typeCharacter(char32_t) override {}
-    void typeNamed(NamedKey) override {}
-    void typePlace(KeyPlace, bool) override {}
-    void setModifier(Modifier, bool) override {}
+    bool typeCharacter(char32_t) override { return false; }
+    bool typeNamed(NamedKey) override { return false; }
+    bool typePlace(KeyPlace, bool) override { return false; }
+    bool setModifier(Modifier, bool) override { return false; }
     void keepFocus() override {}
     bool hasFocus() override { return false; }
     void endTyping() override {}

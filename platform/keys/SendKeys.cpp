@@ -1,10 +1,13 @@
 #include "platform/keys/SendKeys.h"
 
+#include "base/Ascii.h"
+#include "base/Utf8.h"
+#include "platform/NamedKeys.h"
+
 #include <algorithm>
 #include <array>
 #include <charconv>
 #include <functional>
-#include <optional>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -25,71 +28,6 @@ bool isControl(char32_t c)
     return c < 0x20 || (c >= 0x7F && c <= 0x9F);
 }
 
-using NameAndKey = std::pair<std::string_view, NamedKey>;
-
-// clang-format off
-constexpr auto kNamedKeys = std::to_array<NameAndKey>({
-    {"ENTER", NamedKey::Enter}, {"TAB", NamedKey::Tab}, {"ESC", NamedKey::Escape},
-    {"ESCAPE", NamedKey::Escape},
-    {"BACKSPACE", NamedKey::Backspace}, {"BS", NamedKey::Backspace}, {"BKSP", NamedKey::Backspace},
-    {"DELETE", NamedKey::Delete}, {"DEL", NamedKey::Delete}, {"INSERT", NamedKey::Insert},
-    {"INS", NamedKey::Insert}, {"HOME", NamedKey::Home}, {"END", NamedKey::End},
-    {"PGUP", NamedKey::PageUp}, {"PGDN", NamedKey::PageDown}, {"UP", NamedKey::Up},
-    {"DOWN", NamedKey::Down}, {"LEFT", NamedKey::Left}, {"RIGHT", NamedKey::Right},
-    {"F1", NamedKey::F1}, {"F2", NamedKey::F2}, {"F3", NamedKey::F3}, {"F4", NamedKey::F4},
-    {"F5", NamedKey::F5}, {"F6", NamedKey::F6}, {"F7", NamedKey::F7}, {"F8", NamedKey::F8},
-    {"F9", NamedKey::F9}, {"F10", NamedKey::F10}, {"F11", NamedKey::F11}, {"F12", NamedKey::F12},
-    {"F13", NamedKey::F13}, {"F14", NamedKey::F14}, {"F15", NamedKey::F15}, {"F16", NamedKey::F16},
-    {"CAPSLOCK", NamedKey::CapsLock}, {"NUMLOCK", NamedKey::NumLock}, {"SCROLLLOCK", NamedKey::ScrollLock},
-    {"BREAK", NamedKey::Break}, {"PRTSC", NamedKey::PrintScreen}, {"HELP", NamedKey::Help},
-});
-// clang-format on
-
-// How many bytes the sequence that `lead` starts has; 0 for a byte that cannot start one.
-std::size_t sequenceLength(unsigned char lead)
-{
-    if (lead < 0x80)
-        return 1;
-    if (lead >= 0xC2 && lead <= 0xDF)
-        return 2;
-    if (lead >= 0xE0 && lead <= 0xEF)
-        return 3;
-    if (lead >= 0xF0 && lead <= 0xF4)
-        return 4;
-    return 0;
-}
-
-// The second byte's range is narrower after some leads: it rules out overlong forms, surrogates and
-// code points past U+10FFFF.
-bool continues(unsigned char lead, std::size_t index, unsigned char byte)
-{
-    unsigned char low = 0x80, high = 0xBF;
-    if (index == 1) {
-        low = lead == 0xE0 ? 0xA0 : lead == 0xF0 ? 0x90 : low;
-        high = lead == 0xED ? 0x9F : lead == 0xF4 ? 0x8F : high;
-    }
-    return byte >= low && byte <= high;
-}
-
-// Decodes the character at `at`; an invalid sequence gives kNoKey for its first byte alone.
-char32_t decodeAt(const std::string& bytes, std::size_t at, std::size_t& length)
-{
-    auto lead = static_cast<unsigned char>(bytes[at]);
-    std::size_t size = sequenceLength(lead);
-    length = 1;
-    if (size == 0 || at + size > bytes.size())
-        return kNoKey;
-    char32_t value = size == 1 ? lead : lead & (0x7F >> size);
-    for (std::size_t i = 1; i < size; ++i) {
-        auto byte = static_cast<unsigned char>(bytes[at + i]);
-        if (!continues(lead, i, byte))
-            return kNoKey;
-        value = (value << 6) | (byte & 0x3F);
-    }
-    length = size;
-    return value;
-}
-
 // The characters of a key text with the byte offset each starts at (one extra offset marks the end).
 struct Decoded {
     std::u32string chars;
@@ -101,10 +39,10 @@ Decoded decode(const std::string& bytes)
     Decoded decoded;
     std::size_t at = 0;
     while (at < bytes.size()) {
-        std::size_t length = 0;
+        const Utf8Char ch = decodeUtf8(std::string_view(bytes).substr(at));
         decoded.starts.push_back(at);
-        decoded.chars.push_back(decodeAt(bytes, at, length));
-        at += length;
+        decoded.chars.push_back(ch.valid ? ch.code : kNoKey);
+        at += ch.length;
     }
     decoded.starts.push_back(at);
     return decoded;
@@ -125,32 +63,21 @@ struct Key {
     static Key placeKey(KeyPlace where) { return {.kind = Kind::Place, .place = where}; }
 };
 
-// A key name in upper case, or nothing when it has a character outside ASCII (no name has one).
-std::optional<std::string> asciiUpper(std::u32string_view name)
+// A multi-character name between braces, as its bytes: every name is ASCII, so a name with any other byte
+// matches none. The brace names go by character so that they type braces wherever the layout keeps them.
+Key keyForName(const std::string& name)
 {
-    std::string upper;
-    for (char32_t ch : name) {
-        if (ch >= 0x80)
-            return std::nullopt;
-        char c = static_cast<char>(ch);
-        upper += c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-    }
-    return upper;
-}
-
-// A multi-character name between braces. The brace names go by character so that they type braces
-// wherever the layout keeps them.
-Key keyForName(std::u32string_view name)
-{
-    std::optional<std::string> upper = asciiUpper(name);
-    if (!upper || upper->empty())
+    const std::string upper = toAsciiUpper(name);
+    if (upper.empty())
         return {};
-    if (*upper == "LBRACE")
+    if (upper == "LBRACE")
         return Key::characterKey(U'{', false);
-    if (*upper == "RBRACE")
+    if (upper == "RBRACE")
         return Key::characterKey(U'}', false);
-    auto found = std::ranges::find(kNamedKeys, std::string_view(*upper), &NameAndKey::first);
-    return found == kNamedKeys.end() ? Key{} : Key::namedKey(found->second);
+    for (const NamedKeyInfo& info : kNamedKeys)
+        if (std::ranges::find(info.spellings, std::string_view(upper)) != info.spellings.end())
+            return Key::namedKey(info.key);
+    return {};
 }
 
 int parseCount(const std::string& text)
@@ -163,63 +90,11 @@ int parseCount(const std::string& text)
     return value;
 }
 
-// One SendKeys call: where reading has got to and which modifiers the syntax holds down.
-class Typing final {
+// The modifiers that "+^%" hold down: those for the next key alone, and those that open groups keep down
+// until their ")".
+class HeldModifiers final {
 public:
-    Typing(KeySink& keyboard, Dialogs& dialogs, const std::string& keys)
-        : m_keyboard(keyboard), m_dialogs(dialogs), m_keys(keys), m_text(decode(keys))
-    {
-    }
-
-    // True when it read to the end; false when it stopped early.
-    bool run()
-    {
-        while (m_at < m_text.chars.size())
-            if (!step())
-                return false;
-        return true;
-    }
-
-    // Lets go of every modifier still held, the latest first.
-    void releaseAll()
-    {
-        releasePending();
-        while (!m_groups.empty())
-            closeGroup();
-    }
-
-private:
-    char32_t at(std::size_t index) const { return index < m_text.chars.size() ? m_text.chars[index] : 0; }
-
-    bool step()
-    {
-        char32_t ch = m_text.chars[m_at++];
-        switch (ch) {
-        case U'+':
-            hold(Modifier::Shift);
-            break;
-        case U'^':
-            hold(Modifier::Ctrl);
-            break;
-        case U'%':
-            hold(Modifier::Alt);
-            break;
-        case U'(':
-            openGroup();
-            break;
-        case U')':
-            closeGroup();
-            break;
-        case U'~':
-            type(Key::namedKey(NamedKey::Enter));
-            break;
-        case U'{':
-            return braces();
-        default:
-            type(Key::characterKey(ch, true));
-        }
-        return true;
-    }
+    explicit HeldModifiers(KeySink& keyboard) : m_keyboard(keyboard) {}
 
     // A modifier the syntax already holds stays as it is: only the one who pressed it lets it go.
     void hold(Modifier modifier)
@@ -232,14 +107,7 @@ private:
         m_pending.push_back(modifier);
     }
 
-    void release(const std::vector<Modifier>& modifiers)
-    {
-        for (auto it = modifiers.rbegin(); it != modifiers.rend(); ++it) {
-            m_keyboard.setModifier(*it, false);
-            m_down[static_cast<std::size_t>(*it)] = false;
-        }
-    }
-
+    // Lets go of the modifiers pressed for the key just typed.
     void releasePending()
     {
         release(m_pending);
@@ -257,6 +125,82 @@ private:
         releasePending();
         release(m_groups.back());
         m_groups.pop_back();
+    }
+
+    // Lets go of every modifier still held, the latest first.
+    void releaseAll()
+    {
+        releasePending();
+        while (!m_groups.empty())
+            closeGroup();
+    }
+
+private:
+    void release(const std::vector<Modifier>& modifiers)
+    {
+        for (auto it = modifiers.rbegin(); it != modifiers.rend(); ++it) {
+            m_keyboard.setModifier(*it, false);
+            m_down[static_cast<std::size_t>(*it)] = false;
+        }
+    }
+
+    KeySink& m_keyboard;
+    std::array<bool, 3> m_down{};
+    std::vector<Modifier> m_pending;
+    std::vector<std::vector<Modifier>> m_groups;
+};
+
+// One SendKeys call: where reading has got to, and the keys it asks for.
+class Typing final {
+public:
+    Typing(KeySink& keyboard, Dialogs& dialogs, const std::string& keys)
+        : m_keyboard(keyboard), m_dialogs(dialogs), m_keys(keys), m_text(decode(keys)), m_modifiers(keyboard)
+    {
+    }
+
+    // True when it read to the end; false when it stopped early.
+    bool run()
+    {
+        while (m_at < m_text.chars.size())
+            if (!step())
+                return false;
+        return true;
+    }
+
+    // Lets go of every modifier still held, the latest first.
+    void releaseAll() { m_modifiers.releaseAll(); }
+
+private:
+    char32_t at(std::size_t index) const { return index < m_text.chars.size() ? m_text.chars[index] : 0; }
+
+    bool step()
+    {
+        char32_t ch = m_text.chars[m_at++];
+        switch (ch) {
+        case U'+':
+            m_modifiers.hold(Modifier::Shift);
+            break;
+        case U'^':
+            m_modifiers.hold(Modifier::Ctrl);
+            break;
+        case U'%':
+            m_modifiers.hold(Modifier::Alt);
+            break;
+        case U'(':
+            m_modifiers.openGroup();
+            break;
+        case U')':
+            m_modifiers.closeGroup();
+            break;
+        case U'~':
+            type(Key::namedKey(NamedKey::Enter));
+            break;
+        case U'{':
+            return braces();
+        default:
+            type(Key::characterKey(ch, true));
+        }
+        return true;
     }
 
     // At a "{": "{{", a key name, or a brace that is never closed.
@@ -295,8 +239,8 @@ private:
         // A count past any sane use would type for minutes on end: the key is refused like an unknown one.
         if (count > kMaxRepeat)
             return {};
-        std::u32string_view name = text.substr(begin, blank - begin);
-        Key key = name.size() == 1 ? Key::characterKey(name[0], false) : keyForName(name);
+        Key key =
+            blank - begin == 1 ? Key::characterKey(text[begin], false) : keyForName(bytes(begin, blank));
         key.count = count;
         return key;
     }
@@ -324,7 +268,7 @@ private:
             m_dialogs.plain(std::string(kCaption), "Invalid Key Name");
             break;
         }
-        releasePending();
+        m_modifiers.releasePending();
     }
 
     void typeCharacter(const Key& key)
@@ -343,9 +287,7 @@ private:
     const std::string& m_keys;
     Decoded m_text;
     std::size_t m_at = 0;
-    std::array<bool, 3> m_down{};
-    std::vector<Modifier> m_pending;
-    std::vector<std::vector<Modifier>> m_groups;
+    HeldModifiers m_modifiers;
 };
 
 // Stands for the keyboard while a key text is read: look-ups go to the real keyboard, key events are
@@ -357,44 +299,47 @@ public:
 
     bool beginTyping() override { return true; }
     bool hasKey(char32_t ch) override { return m_keyboard.hasKey(ch); }
-    void typeCharacter(char32_t ch) override
+    bool typeCharacter(char32_t ch) override
     {
-        add([ch](KeySink& k) { k.typeCharacter(ch); });
+        return add([ch](KeySink& k) { return k.typeCharacter(ch); });
     }
-    void typeNamed(NamedKey key) override
+    bool typeNamed(NamedKey key) override
     {
-        add([key](KeySink& k) { k.typeNamed(key); });
+        return add([key](KeySink& k) { return k.typeNamed(key); });
     }
-    void typePlace(KeyPlace place, bool shift) override
+    bool typePlace(KeyPlace place, bool shift) override
     {
-        add([place, shift](KeySink& k) { k.typePlace(place, shift); });
+        return add([place, shift](KeySink& k) { return k.typePlace(place, shift); });
     }
-    void setModifier(Modifier modifier, bool down) override
+    bool setModifier(Modifier modifier, bool down) override
     {
-        add([modifier, down](KeySink& k) { k.setModifier(modifier, down); });
+        return add([modifier, down](KeySink& k) { return k.setModifier(modifier, down); });
     }
     void keepFocus() override {}
     bool hasFocus() override { return true; }
     void endTyping() override {}
 
     // Sends the events written down to the real keyboard, each only while the window that has the focus
-    // now keeps it; false when it lost it and the rest was not sent.
+    // now keeps it; false when it lost it, or the keyboard refused an event, and the rest was not sent.
+    // The rest of a report after a lost key would say something else than what was asked.
     bool send() const
     {
         m_keyboard.keepFocus();
-        for (const auto& event : m_events) {
-            if (!m_keyboard.hasFocus())
+        for (const auto& event : m_events)
+            if (!m_keyboard.hasFocus() || !event(m_keyboard))
                 return false;
-            event(m_keyboard);
-        }
         return true;
     }
 
 private:
-    void add(std::function<void(KeySink&)> event) { m_events.push_back(std::move(event)); }
+    bool add(std::function<bool(KeySink&)> event)
+    {
+        m_events.push_back(std::move(event));
+        return true;
+    }
 
     KeySink& m_keyboard;
-    std::vector<std::function<void(KeySink&)>> m_events;
+    std::vector<std::function<bool(KeySink&)>> m_events;
 };
 
 } // namespace

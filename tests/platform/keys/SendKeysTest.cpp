@@ -327,5 +327,16 @@ TEST(SendKeysWhenReady, StopsWhenTheWindowLosesTheFocus)
     EXPECT_EQ(t.keyboard.ends, 1); // which lets go of Shift
 }
 
+// A key the window system refuses would leave the rest of the text saying something else: typing stops.
+TEST(SendKeysWhenReady, StopsAtAKeyThatCannotBeSent)
+{
+    Typist t;
+    t.keyboard.refused = {U'b'};
+    EXPECT_FALSE(t.typer.SendKeys("+(ab)c~", false));
+    EXPECT_EQ(t.keyboard.events, (Events{"down:Shift", "char:a", "refused:b"}));
+    EXPECT_TRUE(t.dialogs.shown.empty());
+    EXPECT_EQ(t.keyboard.ends, 1); // which lets go of Shift
+}
+
 } // namespace
 } // namespace zelvane
