@@ -138,9 +138,14 @@ void FCommonProcedures::reportPick(const std::string& mapName)
     LocalDateTime now = m_services.clock.now();
     std::string time = serverTimeText(now, m_services.clock.shortDate(now), m_services.clock.timeStyle());
     std::string line = composeReportLine(mapName, m_filter.playerFilterText(), time, m_registry.PriorMap);
-    // The line is typed only into the window it names, and every character of it as itself. An empty name
-    // (a first run's) would name whatever window is on top, often this program's own. Boxes about
-    // characters the layout lacks come before the window is brought to the front, not in mid-line.
+    // Two safety rules, both kept on purpose:
+    // - Only into the game's window, and only while it has the focus. Keys typed into whatever window is
+    //   on top would land in another program (a terminal, a chat) and its Enter would act there. An empty
+    //   name (a first run's) would match any window, often this program's own, so nothing is typed then;
+    //   and typing stops once the focus moves (the user clicked elsewhere, a box came up).
+    // - The line escaped, so every character of it is typed as itself. The map name is any file name: read
+    //   as key syntax, its "+^%~(){}" would hold modifiers or press Enter and other keys in the game.
+    // Boxes about characters the layout lacks come before the window is brought to the front, not mid-line.
     if (m_registry.WindowName.empty())
         return;
     m_services.keyboard.SendKeysWhenReady(escapeKeys(line) + "~", false, [&] {
