@@ -2,6 +2,7 @@
 
 #include "WitnessWindow.h"
 #include "xserver/PrivateServerTest.h"
+#include "xserver/WindowState.h"
 
 #include "platform/x11/X11WindowActivator.h"
 
@@ -25,29 +26,6 @@ Window focusedWindow(Display* display)
     int revert = 0;
     XGetInputFocus(display, &focus, &revert);
     return focus;
-}
-
-bool isViewable(Display* display, Window window)
-{
-    XWindowAttributes attributes;
-    return XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsViewable;
-}
-
-long wmState(Display* display, Window window)
-{
-    const Atom wmStateAtom = XInternAtom(display, "WM_STATE", False);
-    Atom type = None;
-    int format = 0;
-    unsigned long items = 0;
-    unsigned long after = 0;
-    unsigned char* data = nullptr;
-    long state = -1;
-    if (XGetWindowProperty(display, window, wmStateAtom, 0, 2, False, wmStateAtom, &type, &format, &items,
-                           &after, &data) == Success &&
-        items > 0)
-        state = reinterpret_cast<long*>(data)[0];
-    XFree(data);
-    return state;
 }
 
 // The window manager takes a moment to adopt a new window.
