@@ -49,10 +49,10 @@ QRadioButton* addRadio(QWidget* parent, const char* name, const QString& text, Q
 
 } // namespace
 
-TConfigForm::TConfigForm(QWidget* owner, FScRegistry& registry, const AppServices& services)
-    : QWidget(owner, Qt::Window | Qt::WindowStaysOnTopHint), m_registry(registry), m_services(services),
-      m_openDialog1(QStringLiteral("OpenDialog1"), QStringLiteral("*.exe"), &services.gameLocator),
-      m_openDialog2(QStringLiteral("OpenDialog2"), {}, &services.gameLocator)
+TConfigForm::TConfigForm(QWidget* owner, FScRegistry& registry, Dialogs& dialogs, GameLocator& gameLocator)
+    : QWidget(owner, Qt::Window | Qt::WindowStaysOnTopHint), m_registry(registry), m_dialogs(dialogs),
+      m_openDialog1(QStringLiteral("OpenDialog1"), QStringLiteral("*.exe"), &gameLocator),
+      m_openDialog2(QStringLiteral("OpenDialog2"), {}, &gameLocator)
 {
     setObjectName(QStringLiteral("ConfigForm"));
     setWindowTitle(QStringLiteral("Configuration"));
@@ -153,7 +153,7 @@ bool TConfigForm::eventFilter(QObject* watched, QEvent* event)
 
 void TConfigForm::FormShow()
 {
-    if (!runHandler(m_services.dialogs, [this] { m_registry.LoadSettings(); }))
+    if (!runHandler(m_dialogs, [this] { m_registry.LoadSettings(); }))
         return;
     showWindowName(m_registry.WindowName);
     showProgram(m_registry.StarcraftExe);
@@ -166,8 +166,8 @@ bool TConfigForm::FormClose()
     std::string exe = m_program;
     std::string ext = checkedMapType();
     std::string window = windowNameText();
-    return runHandler(m_services.dialogs, [&] { m_registry.SaveSettings(exe, ext, window); }) &&
-           runHandler(m_services.dialogs, [this] { m_registry.LoadSettings(); });
+    return runHandler(m_dialogs, [&] { m_registry.SaveSettings(exe, ext, window); }) &&
+           runHandler(m_dialogs, [this] { m_registry.LoadSettings(); });
 }
 
 void TConfigForm::Button1Click()
@@ -189,7 +189,7 @@ void TConfigForm::OpenDialog2SelectionChange(const std::string& path)
 {
     std::string folder = folderPart(path);
     m_editScDir->setText(displayText(folder));
-    runHandler(m_services.dialogs, [&] {
+    runHandler(m_dialogs, [&] {
         m_registry.SetInstallPath(folder);
         m_registry.ScDir = m_registry.GetInstallPath();
     });

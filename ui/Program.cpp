@@ -9,9 +9,7 @@
 #include "platform/qt/QtDialogs.h"
 #include "platform/qt/QtShell.h"
 #include "platform/std/StdRandom.h"
-#include "ui/About.h"
-#include "ui/Config.h"
-#include "ui/Search.h"
+#include "ui/ProgramWindows.h"
 #include "ui/main.h"
 
 #include <QApplication>
@@ -28,17 +26,13 @@ int main(int argc, char* argv[])
     QtClock clock;
     StdRandom random;
     WinePrefixLocator gameLocator(defaultWinePrefix());
-    std::unique_ptr<WindowActivator> windows = createWindowActivator();
+    std::unique_ptr<WindowActivator> activator = createWindowActivator();
     std::unique_ptr<KeySink> keySink = createKeySink();
     SendKeysTyper keyboard(*keySink, dialogs);
     AppServices services{
-        {fileSystem, shell, dialogs, clock, random, *windows, keyboard}, *store, gameLocator};
+        {fileSystem, shell, dialogs, clock, random, *activator, keyboard}, *store, gameLocator};
 
-    Tmainform mainform(services);
-    auto* AboutForm = new TAboutForm(&mainform, shell);
-    auto* ConfigForm = new TConfigForm(&mainform, mainform.scRegistry(), services);
-    auto* SearchForm = new TSearchForm(&mainform, mainform.commonProcedures(), dialogs);
-    mainform.setForms(AboutForm, ConfigForm, SearchForm);
-    mainform.show();
+    ProgramWindows windows = buildProgramWindows(services);
+    windows.main->show();
     return QApplication::exec();
 }

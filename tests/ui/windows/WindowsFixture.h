@@ -3,6 +3,7 @@
 #include "fakes/FakeApp.h"
 #include "ui/About.h"
 #include "ui/Config.h"
+#include "ui/ProgramWindows.h"
 #include "ui/Search.h"
 #include "ui/main.h"
 
@@ -35,30 +36,26 @@ protected:
 
     Tmainform& mainform()
     {
-        if (!m_mainform) {
-            m_mainform = std::make_unique<Tmainform>(services);
-            m_about = new TAboutForm(m_mainform.get(), shell);
-            m_config = new TConfigForm(m_mainform.get(), m_mainform->scRegistry(), services);
-            m_search = new TSearchForm(m_mainform.get(), m_mainform->commonProcedures(), dialogs);
-            m_mainform->setForms(m_about, m_config, m_search);
-            m_mainform->show();
+        if (!m_windows.main) {
+            m_windows = buildProgramWindows(services);
+            m_windows.main->show();
         }
-        return *m_mainform;
+        return *m_windows.main;
     }
     TAboutForm& about()
     {
         mainform();
-        return *m_about;
+        return *m_windows.about;
     }
     TConfigForm& config()
     {
         mainform();
-        return *m_config;
+        return *m_windows.config;
     }
     TSearchForm& search()
     {
         mainform();
-        return *m_search;
+        return *m_windows.search;
     }
 
     template <typename Control> static Control* child(QWidget& window, const char* name)
@@ -148,10 +145,7 @@ protected:
     };
 
 private:
-    std::unique_ptr<Tmainform> m_mainform;
-    TAboutForm* m_about = nullptr;
-    TConfigForm* m_config = nullptr;
-    TSearchForm* m_search = nullptr;
+    ProgramWindows m_windows;
 };
 
 } // namespace zelvane::testing
