@@ -2,13 +2,12 @@
 
 #include "base/Ascii.h"
 #include "platform/qt/DialogOwner.h"
+#include "platform/qt/WindowPlacement.h"
 
 #include <QAbstractButton>
-#include <QGuiApplication>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRect>
-#include <QScreen>
 #include <QString>
 
 #include <utility>
@@ -44,22 +43,7 @@ protected:
     void showEvent(QShowEvent* event) override
     {
         QMessageBox::showEvent(event);
-        centre();
-    }
-
-private:
-    void centre()
-    {
-        QRect frame = frameGeometry();
-        if (const QWidget* owner = parentWidget()) {
-            frame.moveCenter(owner->frameGeometry().center());
-        } else {
-            const QScreen* where = screen() != nullptr ? screen() : QGuiApplication::primaryScreen();
-            if (where == nullptr)
-                return;
-            frame.moveCenter(where->availableGeometry().center());
-        }
-        move(frame.topLeft());
+        centreWindow(this, parentWidget());
     }
 };
 
