@@ -3,6 +3,7 @@
 #include "core/HandlerGuard.h"
 #include "core/Paths.h"
 #include "core/ScRegistry.h"
+#include "platform/qt/ByteText.h"
 #include "ui/WindowStyle.h"
 
 #include <QAbstractButton>
@@ -157,7 +158,7 @@ void TConfigForm::FormShow()
         return;
     showWindowName(m_registry.WindowName);
     showProgram(m_registry.StarcraftExe);
-    m_editScDir->setText(displayText(m_registry.ScDir));
+    m_editScDir->setText(fromBytes(m_registry.ScDir));
     checkMapType(m_registry.Extensions);
 }
 
@@ -188,7 +189,7 @@ void TConfigForm::Button2Click()
 void TConfigForm::OpenDialog2SelectionChange(const std::string& path)
 {
     std::string folder = folderPart(path);
-    m_editScDir->setText(displayText(folder));
+    m_editScDir->setText(fromBytes(folder));
     runHandler(m_dialogs, [&] {
         m_registry.SetInstallPath(folder);
         m_registry.ScDir = m_registry.GetInstallPath();
@@ -208,13 +209,13 @@ void TConfigForm::SpeedButton2Click()
 void TConfigForm::showProgram(const std::string& path)
 {
     m_program = path;
-    m_editStacraftFile->setText(displayText(path));
+    m_editStacraftFile->setText(fromBytes(path));
 }
 
 void TConfigForm::showWindowName(const std::string& name)
 {
     m_windowName = name;
-    m_editWindowName->setText(displayText(name));
+    m_editWindowName->setText(fromBytes(name));
 }
 
 void TConfigForm::checkMapType(const std::string& extensions)
@@ -240,7 +241,7 @@ std::string TConfigForm::windowNameText() const
 {
     // An edit left as loaded saves the stored bytes, which need not be valid UTF-8.
     QString text = m_editWindowName->text();
-    return text == displayText(m_windowName) ? m_windowName : text.toStdString();
+    return text == fromBytes(m_windowName) ? m_windowName : toBytes(text);
 }
 
 } // namespace zelvane

@@ -5,6 +5,7 @@
 #include "platform/linux/WinePrefix.h"
 #include "platform/linux/WineRegistry.h"
 #include "platform/posix/PosixFileSystem.h"
+#include "platform/qt/ByteText.h"
 #include "platform/qt/QtClock.h"
 #include "platform/qt/QtDialogs.h"
 #include "platform/qt/QtShell.h"
@@ -19,7 +20,7 @@ int main(int argc, char* argv[])
     using namespace zelvane;
     QApplication app(argc, argv);
 
-    QtDialogs dialogs(applicationTitle(QCoreApplication::applicationFilePath().toStdString()));
+    QtDialogs dialogs(applicationTitle(toBytes(QCoreApplication::applicationFilePath())));
     std::unique_ptr<SettingsStore> store = createWineRegistryStore(defaultSettingsFolder());
     PosixFileSystem fileSystem;
     QtShell shell(dialogs);

@@ -102,9 +102,4 @@ void centreOnFirstShow(QWidget* window, bool& placed)
     placed = true;
 }
 
-QString displayText(const std::string& bytes)
-{
-    return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
-}
-
 } // namespace zelvane

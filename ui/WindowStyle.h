@@ -28,7 +28,5 @@ QPushButton* addBoldButton(QWidget* parent, const char* name, const QString& tex
 void makeWhiteBold(QWidget* label, int pointSize = 0);
 // Centres a window the first time it is shown; afterwards it stays where it was left.
 void centreOnFirstShow(QWidget* window, bool& placed);
-// A UTF-8 byte string for display.
-QString displayText(const std::string& bytes);
 
 } // namespace zelvane

@@ -1,6 +1,7 @@
 #include "platform/qt/QtDialogs.h"
 
 #include "base/Ascii.h"
+#include "platform/qt/ByteText.h"
 #include "platform/qt/DialogOwner.h"
 #include "platform/qt/WindowPlacement.h"
 
@@ -26,10 +27,10 @@ public:
         if (owner == nullptr || windowsKeptOnTop())
             setWindowFlag(Qt::WindowStaysOnTopHint);
         setIcon(icon);
-        setWindowTitle(QString::fromUtf8(title));
+        setWindowTitle(fromBytes(title));
         // Texts carry map and folder names from outside; they must never be read as markup.
         setTextFormat(Qt::PlainText);
-        setText(QString::fromUtf8(text));
+        setText(fromBytes(text));
     }
 
     QPushButton* addNamedButton(const char* text, ButtonRole role, const char* name)
