@@ -4,7 +4,8 @@
 #include "core/MapPaths.h"
 #include "fakes/CoreWiring.h"
 #include "platform/KeyboardFactory.h"
-#include "platform/SendKeys.h"
+#include "platform/WindowActivatorFactory.h"
+#include "platform/keys/SendKeys.h"
 
 #include <cstdio>
 

@@ -6,7 +6,7 @@
 //                     [--altgr-pauses-us 10000,...] [--xdotool-ms 12,4,...]
 #include "core/Report.h"
 #include "fakes/FakeDialogs.h"
-#include "platform/SendKeys.h"
+#include "platform/keys/SendKeys.h"
 #include "platform/x11/X11KeySink.h"
 #include "platform/x11/X11WindowActivator.h"
 #include "wine/WineSession.h"

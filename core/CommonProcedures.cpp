@@ -1,5 +1,6 @@
 #include "core/CommonProcedures.h"
 
+#include "base/Ascii.h"
 #include "core/MapMask.h"
 #include "core/Paths.h"
 #include "core/Report.h"
@@ -9,14 +10,6 @@
 
 namespace zelvane {
 namespace {
-
-std::string upperAscii(std::string text)
-{
-    for (char& c : text)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    return text;
-}
 
 bool isHidden(const std::string& name)
 {
@@ -88,13 +81,13 @@ bool FCommonProcedures::DeleteFolder(const std::string& path)
 
 std::string FCommonProcedures::FindMapByKeyword(const std::string& keyword) const
 {
-    std::string wanted = upperAscii(keyword);
+    std::string wanted = toAsciiUpper(keyword);
     std::string result;
     if (wanted.empty())
         return result;
     for (int i = 0, count = m_maps.mapCount(); i < count; ++i) {
         std::string entry = m_maps.mapAt(i);
-        if (upperAscii(fileNamePart(entry)).find(wanted) != std::string::npos)
+        if (toAsciiUpper(fileNamePart(entry)).find(wanted) != std::string::npos)
             result = std::move(entry);
     }
     return result;
@@ -145,9 +138,14 @@ void FCommonProcedures::reportPick(const std::string& mapName)
     LocalDateTime now = m_services.clock.now();
     std::string time = serverTimeText(now, m_services.clock.shortDate(now), m_services.clock.timeStyle());
     std::string line = composeReportLine(mapName, m_filter.playerFilterText(), time, m_registry.PriorMap);
-    // The line is typed only into the window it names, and every character of it as itself. An empty name
-    // (a first run's) would name whatever window is on top, often this program's own. Boxes about
-    // characters the layout lacks come before the window is brought to the front, not in mid-line.
+    // Two safety rules, both kept on purpose:
+    // - Only into the game's window, and only while it has the focus. Keys typed into whatever window is
+    //   on top would land in another program (a terminal, a chat) and its Enter would act there. An empty
+    //   name (a first run's) would match any window, often this program's own, so nothing is typed then;
+    //   and typing stops once the focus moves (the user clicked elsewhere, a box came up).
+    // - The line escaped, so every character of it is typed as itself. The map name is any file name: read
+    //   as key syntax, its "+^%~(){}" would hold modifiers or press Enter and other keys in the game.
+    // Boxes about characters the layout lacks come before the window is brought to the front, not mid-line.
     if (m_registry.WindowName.empty())
         return;
     m_services.keyboard.SendKeysWhenReady(escapeKeys(line) + "~", false, [&] {

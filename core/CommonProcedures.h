@@ -6,6 +6,7 @@
 #include "platform/Dialogs.h"
 #include "platform/FileSystem.h"
 #include "platform/KeyTyper.h"
+#include "platform/Random.h"
 #include "platform/Shell.h"
 #include "platform/WindowActivation.h"
 

@@ -1,12 +1,9 @@
 #include "core/MapMask.h"
 
+#include "base/Ascii.h"
+
 namespace zelvane {
 namespace {
-
-char foldAscii(char c)
-{
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
 
 std::string typePart(const std::string& extensions)
 {
@@ -33,8 +30,8 @@ size_t nextCandidate(std::string_view name, size_t from, std::string_view mask, 
 {
     if (m >= mask.size() || mask[m] == '*')
         return from;
-    const char wanted = foldAscii(mask[m]);
-    while (from < name.size() && foldAscii(name[from]) != wanted)
+    const char wanted = asciiUpper(mask[m]);
+    while (from < name.size() && asciiUpper(name[from]) != wanted)
         ++from;
     return from;
 }
@@ -51,7 +48,7 @@ bool matchesMask(std::string_view name, std::string_view mask)
         if (m < mask.size() && mask[m] == '*') {
             starMask = m++;
             starName = n = nextCandidate(name, n, mask, m);
-        } else if (m < mask.size() && foldAscii(mask[m]) == foldAscii(name[n])) {
+        } else if (m < mask.size() && asciiUpper(mask[m]) == asciiUpper(name[n])) {
             ++m;
             ++n;
         } else if (starMask != std::string_view::npos) {

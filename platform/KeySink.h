@@ -5,7 +5,7 @@ namespace zelvane {
 // Modifiers that the key syntax can hold down.
 enum class Modifier { Shift, Ctrl, Alt };
 
-// Keys that have a name in the key syntax rather than a character.
+// Keys that have a name in the key syntax rather than a character (platform/NamedKeys.h names them).
 // clang-format off
 enum class NamedKey {
     Enter, Tab, Escape, Backspace, Delete, Insert, Home, End, PageUp, PageDown, Up, Down, Left, Right,
@@ -17,7 +17,8 @@ enum class NamedKey {
 // Keys named by their place on a US keyboard rather than by what they type.
 enum class KeyPlace { LeftBracket, RightBracket };
 
-// The keyboard that synthesized key events go to. Every call hands its events over at once.
+// The keyboard that synthesized key events go to. Every call hands its events over at once; those that
+// send keys return false when the window system refused an event, so the caller can stop typing.
 class KeySink {
 public:
     KeySink() = default;
@@ -30,13 +31,13 @@ public:
     // True when the current layout has a key that types `ch` (a Unicode code point).
     virtual bool hasKey(char32_t ch) = 0;
     // Presses and releases the key for `ch`, with the Shift/AltGr its level needs on top of what is held.
-    virtual void typeCharacter(char32_t ch) = 0;
-    // Presses and releases a named key.
-    virtual void typeNamed(NamedKey key) = 0;
+    virtual bool typeCharacter(char32_t ch) = 0;
+    // Presses and releases a named key; one the layout lacks is skipped.
+    virtual bool typeNamed(NamedKey key) = 0;
     // Presses and releases the key at a US keyboard place, with Shift held around it when `shift`.
-    virtual void typePlace(KeyPlace place, bool shift) = 0;
+    virtual bool typePlace(KeyPlace place, bool shift) = 0;
     // Presses or releases a modifier key.
-    virtual void setModifier(Modifier modifier, bool down) = 0;
+    virtual bool setModifier(Modifier modifier, bool down) = 0;
     // Remembers the window that has the keyboard focus now: the one the keys of this job are meant for.
     virtual void keepFocus() = 0;
     // True while the window remembered by keepFocus() still has the keyboard focus.

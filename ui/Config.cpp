@@ -3,6 +3,7 @@
 #include "core/HandlerGuard.h"
 #include "core/Paths.h"
 #include "core/ScRegistry.h"
+#include "platform/qt/ByteText.h"
 #include "ui/WindowStyle.h"
 
 #include <QAbstractButton>
@@ -49,10 +50,10 @@ QRadioButton* addRadio(QWidget* parent, const char* name, const QString& text, Q
 
 } // namespace
 
-TConfigForm::TConfigForm(QWidget* owner, FScRegistry& registry, const AppServices& services)
-    : QWidget(owner, Qt::Window | Qt::WindowStaysOnTopHint), m_registry(registry), m_services(services),
-      m_openDialog1(QStringLiteral("OpenDialog1"), QStringLiteral("*.exe"), &services.gameLocator),
-      m_openDialog2(QStringLiteral("OpenDialog2"), {}, &services.gameLocator)
+TConfigForm::TConfigForm(QWidget* owner, FScRegistry& registry, Dialogs& dialogs, GameLocator& gameLocator)
+    : QWidget(owner, Qt::Window | Qt::WindowStaysOnTopHint), m_registry(registry), m_dialogs(dialogs),
+      m_openDialog1(QStringLiteral("OpenDialog1"), QStringLiteral("*.exe"), &gameLocator),
+      m_openDialog2(QStringLiteral("OpenDialog2"), {}, &gameLocator)
 {
     setObjectName(QStringLiteral("ConfigForm"));
     setWindowTitle(QStringLiteral("Configuration"));
@@ -153,11 +154,11 @@ bool TConfigForm::eventFilter(QObject* watched, QEvent* event)
 
 void TConfigForm::FormShow()
 {
-    if (!runHandler(m_services.dialogs, [this] { m_registry.LoadSettings(); }))
+    if (!runHandler(m_dialogs, [this] { m_registry.LoadSettings(); }))
         return;
     showWindowName(m_registry.WindowName);
     showProgram(m_registry.StarcraftExe);
-    m_editScDir->setText(displayText(m_registry.ScDir));
+    m_editScDir->setText(fromBytes(m_registry.ScDir));
     checkMapType(m_registry.Extensions);
 }
 
@@ -166,8 +167,8 @@ bool TConfigForm::FormClose()
     std::string exe = m_program;
     std::string ext = checkedMapType();
     std::string window = windowNameText();
-    return runHandler(m_services.dialogs, [&] { m_registry.SaveSettings(exe, ext, window); }) &&
-           runHandler(m_services.dialogs, [this] { m_registry.LoadSettings(); });
+    return runHandler(m_dialogs, [&] { m_registry.SaveSettings(exe, ext, window); }) &&
+           runHandler(m_dialogs, [this] { m_registry.LoadSettings(); });
 }
 
 void TConfigForm::Button1Click()
@@ -188,8 +189,8 @@ void TConfigForm::Button2Click()
 void TConfigForm::OpenDialog2SelectionChange(const std::string& path)
 {
     std::string folder = folderPart(path);
-    m_editScDir->setText(displayText(folder));
-    runHandler(m_services.dialogs, [&] {
+    m_editScDir->setText(fromBytes(folder));
+    runHandler(m_dialogs, [&] {
         m_registry.SetInstallPath(folder);
         m_registry.ScDir = m_registry.GetInstallPath();
     });
@@ -208,13 +209,13 @@ void TConfigForm::SpeedButton2Click()
 void TConfigForm::showProgram(const std::string& path)
 {
     m_program = path;
-    m_editStacraftFile->setText(displayText(path));
+    m_editStacraftFile->setText(fromBytes(path));
 }
 
 void TConfigForm::showWindowName(const std::string& name)
 {
     m_windowName = name;
-    m_editWindowName->setText(displayText(name));
+    m_editWindowName->setText(fromBytes(name));
 }
 
 void TConfigForm::checkMapType(const std::string& extensions)
@@ -240,7 +241,7 @@ std::string TConfigForm::windowNameText() const
 {
     // An edit left as loaded saves the stored bytes, which need not be valid UTF-8.
     QString text = m_editWindowName->text();
-    return text == displayText(m_windowName) ? m_windowName : text.toStdString();
+    return text == fromBytes(m_windowName) ? m_windowName : toBytes(text);
 }
 
 } // namespace zelvane

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "ui/AppServices.h"
+#include "platform/Dialogs.h"
+#include "platform/GameLocator.h"
 #include "ui/FileDialog.h"
 
 #include <QWidget>
@@ -20,7 +21,8 @@ class FScRegistry;
 class TConfigForm final : public QWidget {
     Q_OBJECT
 public:
-    TConfigForm(QWidget* owner, FScRegistry& registry, const AppServices& services);
+    // `gameLocator` gives the file dialogs their first folder.
+    TConfigForm(QWidget* owner, FScRegistry& registry, Dialogs& dialogs, GameLocator& gameLocator);
 
     void FormShow();
     // False when the settings could not be saved and read back; the window then stays open.
@@ -50,7 +52,7 @@ private:
     std::string windowNameText() const;
 
     FScRegistry& m_registry;
-    AppServices m_services;
+    Dialogs& m_dialogs;
     FileDialog m_openDialog1;
     FileDialog m_openDialog2;
     QLineEdit* m_editStacraftFile = nullptr;

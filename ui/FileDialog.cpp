@@ -1,5 +1,6 @@
 #include "ui/FileDialog.h"
 
+#include "platform/qt/ByteText.h"
 #include "platform/qt/DialogOwner.h"
 
 #include <QFile>
@@ -34,7 +35,7 @@ void FileDialog::run(QWidget* parent, const std::function<void(const std::string
         QObject::connect(&dialog, &QFileDialog::currentChanged, &dialog, [&](const QString& path) {
             // Entering a folder reports an empty path: nothing is selected, so nothing has changed.
             if (!path.isEmpty())
-                selectionChanged(QFile::encodeName(path).toStdString());
+                selectionChanged(toBytes(path));
         });
     if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
         m_fileName = dialog.selectedFiles().constFirst();
@@ -42,13 +43,12 @@ void FileDialog::run(QWidget* parent, const std::function<void(const std::string
 
 QString FileDialog::startFolder() const
 {
-    return m_whereToStart ? QFile::decodeName(QByteArray::fromStdString(m_whereToStart->startFolder()))
-                          : QString();
+    return m_whereToStart ? fromBytes(m_whereToStart->startFolder()) : QString();
 }
 
 std::string FileDialog::fileName() const
 {
-    return QFile::encodeName(m_fileName).toStdString();
+    return toBytes(m_fileName);
 }
 
 } // namespace zelvane

@@ -1,5 +1,6 @@
 #include "ui/MapListModel.h"
 
+#include "platform/qt/ByteText.h"
 #include "ui/WindowStyle.h"
 
 namespace zelvane {
@@ -25,7 +26,7 @@ QVariant MapListModel::data(const QModelIndex& index, int role) const
 {
     if (role != Qt::DisplayRole || !index.isValid() || index.row() >= count())
         return {};
-    return displayText(at(index.row()));
+    return fromBytes(at(index.row()));
 }
 
 void MapListModel::clear()

@@ -2,12 +2,12 @@
 
 #include "core/CommonProcedures.h"
 #include "core/HandlerGuard.h"
+#include "platform/qt/ByteText.h"
 #include "ui/WindowStyle.h"
 
 #include <QAbstractButton>
 #include <QLineEdit>
 #include <QPushButton>
-
 
 namespace zelvane {
 namespace {
@@ -48,7 +48,7 @@ void TSearchForm::buildControls()
 
 void TSearchForm::Button1Click()
 {
-    std::string keyword = m_editStacraftFile->text().toStdString();
+    std::string keyword = toBytes(m_editStacraftFile->text());
     runHandler(m_dialogs, [&] { m_procedures.SearchAndOfferCopy(keyword); });
 }
 

@@ -1,11 +1,11 @@
 #include "ui/WindowStyle.h"
 
+#include "platform/qt/WindowPlacement.h"
+
 #include <QFontDatabase>
 #include <QFontInfo>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 #include <QToolButton>
 #include <QWidget>
 
@@ -94,27 +94,12 @@ void makeWhiteBold(QWidget* label, int pointSize)
     label->setFont(font);
 }
 
-void centreOnScreen(QWidget* window)
-{
-    QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    QRect frame = window->frameGeometry();
-    frame.moveCenter(screen->availableGeometry().center());
-    window->move(frame.topLeft());
-}
-
 void centreOnFirstShow(QWidget* window, bool& placed)
 {
     if (placed)
         return;
-    centreOnScreen(window);
+    centreWindow(window);
     placed = true;
-}
-
-QString displayText(const std::string& bytes)
-{
-    return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
 }
 
 } // namespace zelvane

@@ -26,11 +26,7 @@ void addGroupCaption(QWidget* parent, const char* name, const QString& text, QRe
 QPushButton* addBoldButton(QWidget* parent, const char* name, const QString& text, QRect geometry);
 // Makes a label's text white and bold, at `pointSize` when given.
 void makeWhiteBold(QWidget* label, int pointSize = 0);
-// Centres a window on the screen it is on.
-void centreOnScreen(QWidget* window);
 // Centres a window the first time it is shown; afterwards it stays where it was left.
 void centreOnFirstShow(QWidget* window, bool& placed);
-// A UTF-8 byte string for display.
-QString displayText(const std::string& bytes);
 
 } // namespace zelvane

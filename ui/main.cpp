@@ -1,6 +1,7 @@
 #include "ui/main.h"
 
 #include "core/HandlerGuard.h"
+#include "platform/qt/ByteText.h"
 #include "platform/qt/DialogOwner.h"
 #include "ui/Banner.h"
 #include "ui/MapListModel.h"
@@ -188,7 +189,7 @@ void Tmainform::showForm(QWidget* form)
 
 std::string Tmainform::playerFilterText() const
 {
-    return m_comboBoxMapPlayers->currentText().toStdString();
+    return toBytes(m_comboBoxMapPlayers->currentText());
 }
 
 void Tmainform::resetPlayerFilter()

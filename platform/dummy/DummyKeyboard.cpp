@@ -3,31 +3,21 @@
 namespace zelvane {
 namespace {
 
-// Used where the build has no X11: no window is ever found and no key can be typed.
-class NoWindows final : public WindowActivator {
-public:
-    Activation ActivateWindow(const std::string&) override { return Activation::NotFound; }
-};
-
+// Used where the build has no X11: no key can be typed.
 class NoKeyboard final : public KeySink {
 public:
     bool beginTyping() override { return false; }
     bool hasKey(char32_t) override { return false; }
-    void typeCharacter(char32_t) override {}
-    void typeNamed(NamedKey) override {}
-    void typePlace(KeyPlace, bool) override {}
-    void setModifier(Modifier, bool) override {}
+    bool typeCharacter(char32_t) override { return false; }
+    bool typeNamed(NamedKey) override { return false; }
+    bool typePlace(KeyPlace, bool) override { return false; }
+    bool setModifier(Modifier, bool) override { return false; }
     void keepFocus() override {}
     bool hasFocus() override { return false; }
     void endTyping() override {}
 };
 
 } // namespace
-
-std::unique_ptr<WindowActivator> createWindowActivator()
-{
-    return std::make_unique<NoWindows>();
-}
 
 std::unique_ptr<KeySink> createKeySink()
 {

@@ -1,5 +1,7 @@
 #include "platform/qt/QtClock.h"
 
+#include "platform/qt/ByteText.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QString>
@@ -86,7 +88,7 @@ QString textBetween(const std::vector<FormatPiece>& pieces, std::size_t from, st
 
 std::string utf8(const QString& text)
 {
-    return text.toUtf8().toStdString();
+    return toBytes(text);
 }
 
 } // namespace

@@ -1,13 +1,14 @@
 #include "platform/qt/QtDialogs.h"
 
+#include "base/Ascii.h"
+#include "platform/qt/ByteText.h"
 #include "platform/qt/DialogOwner.h"
+#include "platform/qt/WindowPlacement.h"
 
 #include <QAbstractButton>
-#include <QGuiApplication>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRect>
-#include <QScreen>
 #include <QString>
 
 #include <utility>
@@ -26,10 +27,10 @@ public:
         if (owner == nullptr || windowsKeptOnTop())
             setWindowFlag(Qt::WindowStaysOnTopHint);
         setIcon(icon);
-        setWindowTitle(QString::fromUtf8(title));
+        setWindowTitle(fromBytes(title));
         // Texts carry map and folder names from outside; they must never be read as markup.
         setTextFormat(Qt::PlainText);
-        setText(QString::fromUtf8(text));
+        setText(fromBytes(text));
     }
 
     QPushButton* addNamedButton(const char* text, ButtonRole role, const char* name)
@@ -43,22 +44,7 @@ protected:
     void showEvent(QShowEvent* event) override
     {
         QMessageBox::showEvent(event);
-        centre();
-    }
-
-private:
-    void centre()
-    {
-        QRect frame = frameGeometry();
-        if (const QWidget* owner = parentWidget()) {
-            frame.moveCenter(owner->frameGeometry().center());
-        } else {
-            const QScreen* where = screen() != nullptr ? screen() : QGuiApplication::primaryScreen();
-            if (where == nullptr)
-                return;
-            frame.moveCenter(where->availableGeometry().center());
-        }
-        move(frame.topLeft());
+        centreWindow(this, parentWidget());
     }
 };
 
@@ -69,11 +55,6 @@ void showWithOk(QWidget* owner, QMessageBox::Icon icon, const std::string& title
     box.exec();
 }
 
-char lowerAscii(char c)
-{
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 } // namespace
 
 std::string applicationTitle(const std::string& programPath)
@@ -82,7 +63,7 @@ std::string applicationTitle(const std::string& programPath)
     std::string name = slash == std::string::npos ? programPath : programPath.substr(slash + 1);
     name = name.substr(0, name.find('.'));
     for (std::size_t i = 1; i < name.size(); ++i)
-        name[i] = lowerAscii(name[i]);
+        name[i] = asciiLower(name[i]);
     return name;
 }
 

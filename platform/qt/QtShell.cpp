@@ -1,6 +1,7 @@
 #include "platform/qt/QtShell.h"
 
 #include "platform/Dialogs.h"
+#include "platform/qt/ByteText.h"
 
 #include <QByteArray>
 #include <QDesktopServices>
@@ -20,11 +21,6 @@
 namespace zelvane {
 
 namespace {
-
-QString fromBytes(const std::string& bytes)
-{
-    return QFile::decodeName(QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
-}
 
 bool isWebOrMail(const QString& target)
 {
@@ -219,7 +215,7 @@ void QtShell::openFile(const QString& name)
 
 void QtShell::cannotOpen(const QString& name, const char* reason)
 {
-    m_dialogs.warning("Cannot open \"" + name.toStdString() + "\".\n\n" + reason);
+    m_dialogs.warning("Cannot open \"" + toBytes(name) + "\".\n\n" + reason);
 }
 
 bool QtShell::deleteFolderToTrash(const std::string& path)

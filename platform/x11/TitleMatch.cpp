@@ -1,16 +1,11 @@
 #include "platform/x11/TitleMatch.h"
 
+#include "base/Ascii.h"
+
 #include <algorithm>
 
 namespace zelvane::x11 {
 namespace {
-
-// Folding by hand keeps the locale out of it: tolower() would fold Latin-1 bytes in some locales and tear
-// UTF-8 sequences apart.
-char foldAscii(char c)
-{
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
 
 bool beginsWith(std::string_view title, std::string_view wanted)
 {
@@ -27,12 +22,6 @@ std::optional<std::size_t> firstWhere(const std::vector<std::string>& titles, Pr
 }
 
 } // namespace
-
-bool equalIgnoringAsciiCase(std::string_view a, std::string_view b)
-{
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                      [](char x, char y) { return foldAscii(x) == foldAscii(y); });
-}
 
 std::optional<std::size_t> chooseTitle(const std::vector<std::string>& titles, std::string_view wanted)
 {

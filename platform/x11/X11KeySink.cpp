@@ -1,5 +1,6 @@
 #include "platform/x11/X11KeySink.h"
 
+#include "platform/NamedKeys.h"
 #include "platform/x11/Polling.h"
 
 #include <X11/Xatom.h>
@@ -7,7 +8,7 @@
 #include <X11/keysym.h>
 
 #include <algorithm>
-#include <array>
+#include <string>
 #include <thread>
 
 #include <poll.h>
@@ -24,14 +25,10 @@ constexpr auto PingWait = 100ms;
 // we send, and XTEST cannot release a key that another device holds down: give them a moment to let go.
 constexpr auto UserReleaseWait = 1000ms;
 
-// In the order of NamedKey.
-constexpr std::array<KeySym, 36> NamedKeysyms = {
-    XK_Return, XK_Tab, XK_Escape, XK_BackSpace, XK_Delete,   XK_Insert,      XK_Home,  XK_End,   XK_Prior,
-    XK_Next,   XK_Up,  XK_Down,   XK_Left,      XK_Right,    XK_F1,          XK_F2,    XK_F3,    XK_F4,
-    XK_F5,     XK_F6,  XK_F7,     XK_F8,        XK_F9,       XK_F10,         XK_F11,   XK_F12,   XK_F13,
-    XK_F14,    XK_F15, XK_F16,    XK_Caps_Lock, XK_Num_Lock, XK_Scroll_Lock, XK_Break, XK_Print, XK_Help,
-};
-static_assert(NamedKeysyms.size() == static_cast<std::size_t>(NamedKey::Help) + 1);
+KeySym keysymFor(NamedKey key)
+{
+    return XStringToKeysym(std::string(namedKeyInfo(key).keysym).c_str());
+}
 
 bool hasXTest(Display* display)
 {
@@ -86,48 +83,44 @@ bool X11KeySink::hasKey(char32_t ch)
     return m_keymap && m_keymap->strokeFor(ch);
 }
 
-void X11KeySink::typeCharacter(char32_t ch)
+bool X11KeySink::typeCharacter(char32_t ch)
 {
     auto stroke = m_keymap ? m_keymap->strokeFor(ch) : std::nullopt;
     if (!stroke)
-        return;
-    tapWith(stroke->keycode, stroke->shift ? m_keymap->shiftKey() : std::nullopt,
-            stroke->level3 ? m_keymap->level3Key() : std::nullopt);
+        return false;
+    return tapWith(stroke->keycode, stroke->shift ? m_keymap->shiftKey() : std::nullopt,
+                   stroke->level3 ? m_keymap->level3Key() : std::nullopt);
 }
 
-void X11KeySink::typeNamed(NamedKey key)
+bool X11KeySink::typeNamed(NamedKey key)
 {
     if (!m_keymap)
-        return;
-    auto keycode = m_keymap->keycodeFor(NamedKeysyms[static_cast<std::size_t>(key)]);
+        return false;
+    auto keycode = m_keymap->keycodeFor(keysymFor(key));
     // Most layouts put Break on Ctrl+Pause; the Pause key alone is the nearest plain key.
     if (!keycode && key == NamedKey::Break)
         keycode = m_keymap->keycodeFor(XK_Pause);
-    if (keycode)
-        tap(*keycode);
+    return !keycode || tap(*keycode);
 }
 
-void X11KeySink::typePlace(KeyPlace place, bool shift)
-{
-    auto keycode =
-        m_keymap ? m_keymap->keycodeNamed(place == KeyPlace::LeftBracket ? "AD11" : "AD12") : std::nullopt;
-    if (keycode)
-        tapWith(*keycode, shift ? m_keymap->shiftKey() : std::nullopt, std::nullopt);
-}
-
-void X11KeySink::setModifier(Modifier modifier, bool down)
+bool X11KeySink::typePlace(KeyPlace place, bool shift)
 {
     if (!m_keymap)
-        return;
+        return false;
+    auto keycode = m_keymap->keycodeNamed(place == KeyPlace::LeftBracket ? "AD11" : "AD12");
+    return !keycode || tapWith(*keycode, shift ? m_keymap->shiftKey() : std::nullopt, std::nullopt);
+}
+
+bool X11KeySink::setModifier(Modifier modifier, bool down)
+{
+    if (!m_keymap)
+        return false;
     auto keycode = modifier == Modifier::Shift  ? m_keymap->shiftKey()
                    : modifier == Modifier::Ctrl ? m_keymap->controlKey()
                                                 : m_keymap->altKey();
     if (!keycode || isHeld(*keycode) == down)
-        return;
-    if (down)
-        press(*keycode);
-    else
-        release(*keycode);
+        return true;
+    return down ? press(*keycode) : release(*keycode);
 }
 
 Window X11KeySink::focus() const
@@ -223,7 +216,7 @@ void X11KeySink::endTyping()
         XSync(m_connection->display(), False);
 }
 
-void X11KeySink::tapWith(KeyCode keycode, std::optional<KeyCode> shift, std::optional<KeyCode> level3)
+bool X11KeySink::tapWith(KeyCode keycode, std::optional<KeyCode> shift, std::optional<KeyCode> level3)
 {
     // The receiver must have turned the keys before into characters before it sees AltGr go down, and
     // this key before it sees AltGr go up.
@@ -231,42 +224,50 @@ void X11KeySink::tapWith(KeyCode keycode, std::optional<KeyCode> shift, std::opt
     if (altGrHere)
         settle();
     std::vector<KeyCode> pressedHere;
+    bool sent = true;
     for (auto modifier : {shift, level3}) {
-        if (modifier && !isHeld(*modifier)) {
-            press(*modifier);
+        if (sent && modifier && !isHeld(*modifier)) {
+            sent = press(*modifier);
             pressedHere.push_back(*modifier);
         }
     }
-    tap(keycode);
+    sent = sent && tap(keycode);
     if (altGrHere)
         settle();
-    std::for_each(pressedHere.rbegin(), pressedHere.rend(), [this](KeyCode k) { release(k); });
+    std::for_each(pressedHere.rbegin(), pressedHere.rend(), [&](KeyCode k) { sent = release(k) && sent; });
+    return sent;
 }
 
-void X11KeySink::tap(KeyCode keycode)
+bool X11KeySink::tap(KeyCode keycode)
 {
-    send(keycode, true);
-    send(keycode, false);
+    const bool down = send(keycode, true);
+    return send(keycode, false) && down;
 }
 
-// Each event is in the server's hands before the pause starts, so the pause is all the receiver's.
-void X11KeySink::send(KeyCode keycode, bool down)
+// Each event is in the server's hands before the pause starts, so the pause is all the receiver's. The
+// server answers a bad key code with an error that only the sync brings back.
+bool X11KeySink::send(KeyCode keycode, bool down)
 {
-    XTestFakeKeyEvent(m_connection->display(), keycode, down ? True : False, CurrentTime);
-    XSync(m_connection->display(), False);
+    Display* display = m_connection->display();
+    x11::ErrorTrap trap(display);
+    const bool queued = XTestFakeKeyEvent(display, keycode, down ? True : False, CurrentTime) != 0;
+    XSync(display, False);
+    const bool sent = queued && !trap.caughtError();
     std::this_thread::sleep_for(m_pacing.pause);
+    return sent;
 }
 
-void X11KeySink::press(KeyCode keycode)
+// A key that did not go down is still written down as held, so that releaseAll() tries to let it go.
+bool X11KeySink::press(KeyCode keycode)
 {
-    send(keycode, true);
     m_held.push_back(keycode);
+    return send(keycode, true);
 }
 
-void X11KeySink::release(KeyCode keycode)
+bool X11KeySink::release(KeyCode keycode)
 {
-    send(keycode, false);
     std::erase(m_held, keycode);
+    return send(keycode, false);
 }
 
 bool X11KeySink::isHeld(KeyCode keycode) const

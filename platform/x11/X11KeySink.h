@@ -29,10 +29,10 @@ public:
 
     bool beginTyping() override;
     bool hasKey(char32_t ch) override;
-    void typeCharacter(char32_t ch) override;
-    void typeNamed(NamedKey key) override;
-    void typePlace(KeyPlace place, bool shift) override;
-    void setModifier(Modifier modifier, bool down) override;
+    bool typeCharacter(char32_t ch) override;
+    bool typeNamed(NamedKey key) override;
+    bool typePlace(KeyPlace place, bool shift) override;
+    bool setModifier(Modifier modifier, bool down) override;
     void keepFocus() override;
     bool hasFocus() override;
     void endTyping() override;
@@ -44,12 +44,12 @@ private:
     bool ping();
     bool waitForAnswer(const XEvent& ping) const;
     void settle();
-    void send(KeyCode keycode, bool down);
-    void press(KeyCode keycode);
-    void release(KeyCode keycode);
-    void tap(KeyCode keycode);
+    bool send(KeyCode keycode, bool down);
+    bool press(KeyCode keycode);
+    bool release(KeyCode keycode);
+    bool tap(KeyCode keycode);
     bool isHeld(KeyCode keycode) const;
-    void tapWith(KeyCode keycode, std::optional<KeyCode> shift, std::optional<KeyCode> level3);
+    bool tapWith(KeyCode keycode, std::optional<KeyCode> shift, std::optional<KeyCode> level3);
     void releaseAll();
 
     std::optional<x11::Connection> m_connection;

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "fakes/TempDir.h"
-#include "x11/XvfbServer.h"
+#include "xserver/XvfbServer.h"
 
 #include <cstdio>
 #include <string>

@@ -1,5 +1,7 @@
 #include "Desktop.h"
 
+#include "xserver/WindowState.h"
+
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 
@@ -190,8 +192,7 @@ Window Desktop::waitForWindow(const std::string& title)
 
 bool Desktop::isViewable(Window window) const
 {
-    XWindowAttributes attributes;
-    return XGetWindowAttributes(display(), window, &attributes) && attributes.map_state == IsViewable;
+    return testing::isViewable(display(), window);
 }
 
 Window Desktop::activeWindow() const
@@ -331,10 +332,8 @@ bool Desktop::minimise(Window window)
 {
     xdotool({"windowminimize", "--sync", std::to_string(window)});
     // openbox animates the frame away before it hands the focus on; input meanwhile may be lost.
-    Atom wmState = XInternAtom(display(), "WM_STATE", False);
     return waitFor([&] {
-        std::vector<unsigned long> state = longsOf(display(), window, "WM_STATE", wmState);
-        return !state.empty() && state[0] == IconicState && !isViewable(frameOf(window)) &&
+        return testing::wmState(display(), window) == IconicState && !isViewable(frameOf(window)) &&
                activeWindow() != 0 && activeWindow() != window;
     });
 }

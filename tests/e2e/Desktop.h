@@ -3,9 +3,9 @@
 // gtest first: Xlib defines None and Bool as macros, which gtest uses as names.
 #include <gtest/gtest.h>
 
-#include "ChildProcess.h"
-#include "PrivateServerTest.h"
 #include "fakes/TempDir.h"
+#include "xserver/ChildProcess.h"
+#include "xserver/PrivateServerTest.h"
 
 #include <X11/Xlib.h>
 

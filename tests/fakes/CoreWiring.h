@@ -6,7 +6,7 @@
 #include "fakes/FakeMainView.h"
 #include "fakes/FakeServices.h"
 #include "fakes/FakeStore.h"
-#include "platform/linux/PosixFileSystem.h"
+#include "platform/posix/PosixFileSystem.h"
 
 #include <type_traits>
 

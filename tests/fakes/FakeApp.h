@@ -5,7 +5,7 @@
 #include "fakes/FakeServices.h"
 #include "fakes/FakeStore.h"
 #include "fakes/TempDir.h"
-#include "platform/linux/PosixFileSystem.h"
+#include "platform/posix/PosixFileSystem.h"
 #include "platform/winereg/WinePrefix.h"
 #include "ui/AppServices.h"
 

@@ -2,6 +2,7 @@
 
 #include "platform/Clock.h"
 #include "platform/KeyTyper.h"
+#include "platform/Random.h"
 #include "platform/Shell.h"
 #include "platform/WindowActivation.h"
 

@@ -2,7 +2,7 @@
 
 #include <QApplication>
 
-#include "XvfbServer.h"
+#include "xserver/XvfbServer.h"
 
 #include <X11/Xatom.h>
 

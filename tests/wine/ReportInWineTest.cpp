@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "WineSession.h"
-#include "x11/PrivateServerTest.h"
+#include "xserver/PrivateServerTest.h"
 
 #include "core/CommonProcedures.h"
 #include "core/Report.h"
@@ -12,8 +12,8 @@
 #include "fakes/FakeMainView.h"
 #include "fakes/FakeServices.h"
 #include "fakes/FakeStore.h"
-#include "platform/SendKeys.h"
-#include "platform/linux/PosixFileSystem.h"
+#include "platform/keys/SendKeys.h"
+#include "platform/posix/PosixFileSystem.h"
 #include "platform/x11/X11KeySink.h"
 #include "platform/x11/X11WindowActivator.h"
 
@@ -53,15 +53,16 @@ public:
     }
     bool beginTyping() override { return m_keyboard.beginTyping(); }
     bool hasKey(char32_t ch) override { return m_keyboard.hasKey(ch); }
-    void typeCharacter(char32_t ch) override { m_keyboard.typeCharacter(ch); }
-    void typeNamed(NamedKey key) override
+    bool typeCharacter(char32_t ch) override { return m_keyboard.typeCharacter(ch); }
+    bool typeNamed(NamedKey key) override
     {
-        m_keyboard.typeNamed(key);
+        const bool sent = m_keyboard.typeNamed(key);
         if (auto steal = std::exchange(m_steal, nullptr))
             steal();
+        return sent;
     }
-    void typePlace(KeyPlace place, bool shift) override { m_keyboard.typePlace(place, shift); }
-    void setModifier(Modifier modifier, bool down) override { m_keyboard.setModifier(modifier, down); }
+    bool typePlace(KeyPlace place, bool shift) override { return m_keyboard.typePlace(place, shift); }
+    bool setModifier(Modifier modifier, bool down) override { return m_keyboard.setModifier(modifier, down); }
     void keepFocus() override { m_keyboard.keepFocus(); }
     bool hasFocus() override { return m_keyboard.hasFocus(); }
     void endTyping() override { m_keyboard.endTyping(); }

@@ -1,5 +1,7 @@
 #include "WineSession.h"
 
+#include "xserver/WindowState.h"
+
 #include <X11/Xutil.h>
 
 #include <filesystem>
@@ -58,27 +60,6 @@ Window searchBelow(Display* display, Window window, const std::string& title)
             nameOf(display, children[i]) == title ? children[i] : searchBelow(display, children[i], title);
     XFree(children);
     return found;
-}
-
-bool isViewable(Display* display, Window window)
-{
-    XWindowAttributes attributes;
-    return XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsViewable;
-}
-
-bool isIconic(Display* display, Window window)
-{
-    const Atom wmState = XInternAtom(display, "WM_STATE", False);
-    Atom type = 0;
-    int format = 0;
-    unsigned long items = 0, after = 0;
-    unsigned char* data = nullptr;
-    const bool ok = XGetWindowProperty(display, window, wmState, 0, 2, False, wmState, &type, &format, &items,
-                                       &after, &data) == Success;
-    const bool iconic =
-        ok && data && format == 32 && items > 0 && reinterpret_cast<const long*>(data)[0] == IconicState;
-    XFree(data);
-    return iconic;
 }
 
 } // namespace
@@ -161,7 +142,8 @@ bool WineReceiver::waitForWindow(const XvfbServer& server, const std::string& ti
         XSync(display, False);
         auto previous = XSetErrorHandler(ignoreErrors); // windows come and go while we look
         Window window = findTitledWindow(display, title);
-        const bool up = window && (minimized ? isIconic(display, window) : isViewable(display, window));
+        const bool up =
+            window && (minimized ? wmState(display, window) == IconicState : isViewable(display, window));
         XSync(display, False);
         XSetErrorHandler(previous);
         if (up) {

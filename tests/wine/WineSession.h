@@ -12,9 +12,9 @@
 // is run on its own). CMake: link `zelvane_wine_fixture` and register the tests with
 // `PROPERTIES ${ZELVANE_WINE_TEST_PROPERTIES}`.
 
-#include "../x11/ChildProcess.h"
-#include "../x11/XvfbServer.h"
 #include "fakes/TempDir.h"
+#include "xserver/ChildProcess.h"
+#include "xserver/XvfbServer.h"
 
 #include <X11/Xlib.h>
 

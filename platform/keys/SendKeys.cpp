@@ -1,0 +1,383 @@
+#include "platform/keys/SendKeys.h"
+
+#include "base/Ascii.h"
+#include "base/Utf8.h"
+#include "platform/NamedKeys.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <functional>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace zelvane {
+namespace {
+
+constexpr std::string_view kCaption = "SendKeys";
+constexpr int kMaxRepeat = 1000;
+
+// Stands for a byte that is not part of valid UTF-8: it is a character, but no layout has a key for it.
+constexpr char32_t kNoKey = 0xFFFFFFFF;
+
+// Control characters are not text: typed through the layout they would press Return, Tab, Escape or
+// Backspace, so a file name could act on the receiving window. They have no key here.
+bool isControl(char32_t c)
+{
+    return c < 0x20 || (c >= 0x7F && c <= 0x9F);
+}
+
+// The characters of a key text with the byte offset each starts at (one extra offset marks the end).
+struct Decoded {
+    std::u32string chars;
+    std::vector<std::size_t> starts;
+};
+
+Decoded decode(const std::string& bytes)
+{
+    Decoded decoded;
+    std::size_t at = 0;
+    while (at < bytes.size()) {
+        const Utf8Char ch = decodeUtf8(std::string_view(bytes).substr(at));
+        decoded.starts.push_back(at);
+        decoded.chars.push_back(ch.valid ? ch.code : kNoKey);
+        at += ch.length;
+    }
+    decoded.starts.push_back(at);
+    return decoded;
+}
+
+// One key the syntax asks for, typed `count` times.
+struct Key {
+    enum class Kind { Character, Named, Place, Unknown };
+    Kind kind = Kind::Unknown;
+    char32_t character = 0;
+    bool boxWhenMissing = false;
+    NamedKey named = NamedKey::Enter;
+    KeyPlace place = KeyPlace::LeftBracket;
+    int count = 1;
+
+    static Key characterKey(char32_t ch, bool box) { return {Kind::Character, ch, box}; }
+    static Key namedKey(NamedKey key) { return {.kind = Kind::Named, .named = key}; }
+    static Key placeKey(KeyPlace where) { return {.kind = Kind::Place, .place = where}; }
+};
+
+// A multi-character name between braces, as its bytes: every name is ASCII, so a name with any other byte
+// matches none. The brace names go by character so that they type braces wherever the layout keeps them.
+Key keyForName(const std::string& name)
+{
+    const std::string upper = toAsciiUpper(name);
+    if (upper.empty())
+        return {};
+    if (upper == "LBRACE")
+        return Key::characterKey(U'{', false);
+    if (upper == "RBRACE")
+        return Key::characterKey(U'}', false);
+    for (const NamedKeyInfo& info : kNamedKeys)
+        if (std::ranges::find(info.spellings, std::string_view(upper)) != info.spellings.end())
+            return Key::namedKey(info.key);
+    return {};
+}
+
+int parseCount(const std::string& text)
+{
+    int value = 0;
+    const char* end = text.data() + text.size();
+    auto [stop, error] = std::from_chars(text.data(), end, value);
+    if (text.empty() || error != std::errc{} || stop != end)
+        throw KeyConversionError("'" + text + "' is not a valid integer value");
+    return value;
+}
+
+// The modifiers that "+^%" hold down: those for the next key alone, and those that open groups keep down
+// until their ")".
+class HeldModifiers final {
+public:
+    explicit HeldModifiers(KeySink& keyboard) : m_keyboard(keyboard) {}
+
+    // A modifier the syntax already holds stays as it is: only the one who pressed it lets it go.
+    void hold(Modifier modifier)
+    {
+        bool& down = m_down[static_cast<std::size_t>(modifier)];
+        if (down)
+            return;
+        m_keyboard.setModifier(modifier, true);
+        down = true;
+        m_pending.push_back(modifier);
+    }
+
+    // Lets go of the modifiers pressed for the key just typed.
+    void releasePending()
+    {
+        release(m_pending);
+        m_pending.clear();
+    }
+
+    // The modifiers just pressed stay down until the group closes.
+    void openGroup() { m_groups.push_back(std::exchange(m_pending, {})); }
+
+    // A ")" that closes no group is not typed and changes nothing.
+    void closeGroup()
+    {
+        if (m_groups.empty())
+            return;
+        releasePending();
+        release(m_groups.back());
+        m_groups.pop_back();
+    }
+
+    // Lets go of every modifier still held, the latest first.
+    void releaseAll()
+    {
+        releasePending();
+        while (!m_groups.empty())
+            closeGroup();
+    }
+
+private:
+    void release(const std::vector<Modifier>& modifiers)
+    {
+        for (auto it = modifiers.rbegin(); it != modifiers.rend(); ++it) {
+            m_keyboard.setModifier(*it, false);
+            m_down[static_cast<std::size_t>(*it)] = false;
+        }
+    }
+
+    KeySink& m_keyboard;
+    std::array<bool, 3> m_down{};
+    std::vector<Modifier> m_pending;
+    std::vector<std::vector<Modifier>> m_groups;
+};
+
+// One SendKeys call: where reading has got to, and the keys it asks for.
+class Typing final {
+public:
+    Typing(KeySink& keyboard, Dialogs& dialogs, const std::string& keys)
+        : m_keyboard(keyboard), m_dialogs(dialogs), m_keys(keys), m_text(decode(keys)), m_modifiers(keyboard)
+    {
+    }
+
+    // True when it read to the end; false when it stopped early.
+    bool run()
+    {
+        while (m_at < m_text.chars.size())
+            if (!step())
+                return false;
+        return true;
+    }
+
+    // Lets go of every modifier still held, the latest first.
+    void releaseAll() { m_modifiers.releaseAll(); }
+
+private:
+    char32_t at(std::size_t index) const { return index < m_text.chars.size() ? m_text.chars[index] : 0; }
+
+    bool step()
+    {
+        char32_t ch = m_text.chars[m_at++];
+        switch (ch) {
+        case U'+':
+            m_modifiers.hold(Modifier::Shift);
+            break;
+        case U'^':
+            m_modifiers.hold(Modifier::Ctrl);
+            break;
+        case U'%':
+            m_modifiers.hold(Modifier::Alt);
+            break;
+        case U'(':
+            m_modifiers.openGroup();
+            break;
+        case U')':
+            m_modifiers.closeGroup();
+            break;
+        case U'~':
+            type(Key::namedKey(NamedKey::Enter));
+            break;
+        case U'{':
+            return braces();
+        default:
+            type(Key::characterKey(ch, true));
+        }
+        return true;
+    }
+
+    // At a "{": "{{", a key name, or a brace that is never closed.
+    bool braces()
+    {
+        if (at(m_at) == U'{') {
+            m_at = std::min(m_at + 2, m_text.chars.size());
+            type(Key::placeKey(KeyPlace::LeftBracket));
+            return true;
+        }
+        std::size_t close = m_text.chars.find(U'}', m_at);
+        if (close == std::u32string::npos) {
+            m_dialogs.plain(std::string(kCaption), "No Close");
+            return false;
+        }
+        std::size_t open = m_at;
+        m_at = close + 1;
+        if (at(m_at) == U'}') {
+            ++m_at;
+            type(Key::placeKey(KeyPlace::RightBracket));
+            return true;
+        }
+        type(keyBetween(open, close));
+        return true;
+    }
+
+    // What "{NAME}" or "{NAME n}" asks for. The blank is looked for after the first character so that
+    // "{  3}" types three blanks.
+    Key keyBetween(std::size_t begin, std::size_t end) const
+    {
+        std::u32string_view text(m_text.chars);
+        if (end - begin == 1)
+            return Key::characterKey(text[begin], false);
+        std::size_t blank = std::min(text.find(U' ', begin + 1), end);
+        int count = blank == end ? 1 : parseCount(bytes(blank + 1, end));
+        // A count past any sane use would type for minutes on end: the key is refused like an unknown one.
+        if (count > kMaxRepeat)
+            return {};
+        Key key =
+            blank - begin == 1 ? Key::characterKey(text[begin], false) : keyForName(bytes(begin, blank));
+        key.count = count;
+        return key;
+    }
+
+    std::string bytes(std::size_t begin, std::size_t end) const
+    {
+        return m_keys.substr(m_text.starts[begin], m_text.starts[end] - m_text.starts[begin]);
+    }
+
+    // Types the key and then lets go of the modifiers that were pressed just for it.
+    void type(const Key& key)
+    {
+        switch (key.kind) {
+        case Key::Kind::Character:
+            typeCharacter(key);
+            break;
+        case Key::Kind::Named:
+            for (int i = 0; i < key.count; ++i)
+                m_keyboard.typeNamed(key.named);
+            break;
+        case Key::Kind::Place:
+            m_keyboard.typePlace(key.place, true);
+            break;
+        case Key::Kind::Unknown:
+            m_dialogs.plain(std::string(kCaption), "Invalid Key Name");
+            break;
+        }
+        m_modifiers.releasePending();
+    }
+
+    void typeCharacter(const Key& key)
+    {
+        if (key.character == kNoKey || isControl(key.character) || !m_keyboard.hasKey(key.character)) {
+            if (key.boxWhenMissing)
+                m_dialogs.plain(std::string(kCaption), "Invalid KeyName");
+            return;
+        }
+        for (int i = 0; i < key.count; ++i)
+            m_keyboard.typeCharacter(key.character);
+    }
+
+    KeySink& m_keyboard;
+    Dialogs& m_dialogs;
+    const std::string& m_keys;
+    Decoded m_text;
+    std::size_t m_at = 0;
+    HeldModifiers m_modifiers;
+};
+
+// Stands for the keyboard while a key text is read: look-ups go to the real keyboard, key events are
+// written down. A box shown while reading takes the focus from the receiving window, so every box is
+// shown before the first key goes out.
+class PlannedKeys final : public KeySink {
+public:
+    explicit PlannedKeys(KeySink& keyboard) : m_keyboard(keyboard) {}
+
+    bool beginTyping() override { return true; }
+    bool hasKey(char32_t ch) override { return m_keyboard.hasKey(ch); }
+    bool typeCharacter(char32_t ch) override
+    {
+        return add([ch](KeySink& k) { return k.typeCharacter(ch); });
+    }
+    bool typeNamed(NamedKey key) override
+    {
+        return add([key](KeySink& k) { return k.typeNamed(key); });
+    }
+    bool typePlace(KeyPlace place, bool shift) override
+    {
+        return add([place, shift](KeySink& k) { return k.typePlace(place, shift); });
+    }
+    bool setModifier(Modifier modifier, bool down) override
+    {
+        return add([modifier, down](KeySink& k) { return k.setModifier(modifier, down); });
+    }
+    void keepFocus() override {}
+    bool hasFocus() override { return true; }
+    void endTyping() override {}
+
+    // Sends the events written down to the real keyboard, each only while the window that has the focus
+    // now keeps it; false when it lost it, or the keyboard refused an event, and the rest was not sent.
+    // The rest of a report after a lost key would say something else than what was asked.
+    bool send() const
+    {
+        m_keyboard.keepFocus();
+        for (const auto& event : m_events)
+            if (!m_keyboard.hasFocus() || !event(m_keyboard))
+                return false;
+        return true;
+    }
+
+private:
+    bool add(std::function<bool(KeySink&)> event)
+    {
+        m_events.push_back(std::move(event));
+        return true;
+    }
+
+    KeySink& m_keyboard;
+    std::vector<std::function<bool(KeySink&)>> m_events;
+};
+
+} // namespace
+
+SendKeysTyper::SendKeysTyper(KeySink& keyboard, Dialogs& dialogs) : m_keyboard(keyboard), m_dialogs(dialogs)
+{
+}
+
+bool SendKeysTyper::SendKeys(const std::string& keys, bool wait)
+{
+    return SendKeysWhenReady(keys, wait, [] { return true; });
+}
+
+bool SendKeysTyper::SendKeysWhenReady(const std::string& keys, bool /*wait*/,
+                                      const std::function<bool()>& ready)
+{
+    if (keys.empty())
+        return false;
+    struct EndTyping {
+        KeySink& keyboard;
+        ~EndTyping() { keyboard.endTyping(); }
+    } endTyping{m_keyboard};
+    if (!m_keyboard.beginTyping())
+        return false;
+    PlannedKeys planned(m_keyboard);
+    Typing typing(planned, m_dialogs, keys);
+    bool reachedEnd = false;
+    try {
+        reachedEnd = typing.run();
+        typing.releaseAll();
+    } catch (...) {
+        // What came before a bad repeat count is typed, as it would have been had it been read as it went.
+        typing.releaseAll();
+        if (ready())
+            planned.send();
+        throw;
+    }
+    return ready() && planned.send() && reachedEnd;
+}
+
+} // namespace zelvane

@@ -1,0 +1,144 @@
+#include "platform/posix/PosixFileSystem.h"
+
+#include "base/PathText.h"
+#include "platform/posix/WholeFile.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace zelvane {
+namespace {
+
+// Closes a descriptor when it goes out of scope.
+class Fd final {
+public:
+    explicit Fd(int fd) : m_fd(fd) {}
+    ~Fd()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    int get() const { return m_fd; }
+    int release()
+    {
+        int fd = m_fd;
+        m_fd = -1;
+        return fd;
+    }
+
+private:
+    int m_fd;
+};
+
+bool isFolderEntry(int dirFd, const dirent& entry)
+{
+    if (entry.d_type == DT_DIR)
+        return true;
+    if (entry.d_type != DT_LNK && entry.d_type != DT_UNKNOWN)
+        return false;
+    // Only links and file systems that do not fill d_type cost a stat; links to folders count as folders.
+    struct stat info {};
+    return ::fstatat(dirFd, entry.d_name, &info, 0) == 0 && S_ISDIR(info.st_mode);
+}
+
+// A folder open on a descriptor; its subfolders are opened relative to it.
+class PosixFolder final : public Folder {
+public:
+    static std::unique_ptr<Folder> open(int parentFd, const char* name)
+    {
+        Fd fd(::openat(parentFd, name, O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK));
+        struct stat info {};
+        if (fd.get() < 0 || ::fstat(fd.get(), &info) != 0)
+            return nullptr;
+        DIR* dir = ::fdopendir(fd.get());
+        if (!dir)
+            return nullptr;
+        fd.release();
+        return std::unique_ptr<Folder>(new PosixFolder(dir, info));
+    }
+    ~PosixFolder() override { ::closedir(m_dir); }
+
+    FolderId id() const override { return m_id; }
+
+    bool list(const std::function<void(const DirEntry&)>& visit) override
+    {
+        ::rewinddir(m_dir);
+        DirEntry item;
+        while (const dirent* entry = ::readdir(m_dir)) {
+            if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0)
+                continue;
+            item.name = entry->d_name;
+            item.isFolder = isFolderEntry(::dirfd(m_dir), *entry);
+            visit(item);
+        }
+        return true;
+    }
+
+    std::unique_ptr<Folder> openSubfolder(const std::string& name) override
+    {
+        return open(::dirfd(m_dir), name.c_str());
+    }
+
+private:
+    PosixFolder(DIR* dir, const struct stat& info)
+        : m_dir(dir),
+          m_id(static_cast<unsigned long long>(info.st_dev), static_cast<unsigned long long>(info.st_ino))
+    {
+    }
+
+    DIR* m_dir;
+    FolderId m_id;
+};
+
+} // namespace
+
+std::unique_ptr<Folder> PosixFileSystem::openFolder(const std::string& path)
+{
+    return PosixFolder::open(AT_FDCWD, path.c_str());
+}
+
+bool PosixFileSystem::folderExists(const std::string& path)
+{
+    struct stat info {};
+    return !path.empty() && ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+bool PosixFileSystem::createFolders(const std::string& path)
+{
+    if (path.empty() || folderExists(path))
+        return !path.empty();
+    std::string parent = parentFolder(path);
+    if (parent != path && parent != "." && !folderExists(parent) && !createFolders(parent))
+        return false;
+    return ::mkdir(path.c_str(), 0777) == 0 || (errno == EEXIST && folderExists(path));
+}
+
+bool PosixFileSystem::copyFile(const std::string& from, const std::string& to)
+{
+    // Without O_NONBLOCK a named pipe would wait for a writer that never comes.
+    Fd source(::open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    struct stat info {};
+    if (source.get() < 0 || ::fstat(source.get(), &info) != 0 || !S_ISREG(info.st_mode))
+        return false;
+    // Written beside the target and renamed over it, so the target is whole or untouched.
+    std::string temp = parentFolder(to) + "/.zelvane-copy-XXXXXX";
+    Fd target(::mkostemp(temp.data(), O_CLOEXEC));
+    if (target.get() < 0)
+        return false;
+    bool ok = posix::copyAll(source.get(), target.get()) &&
+              ::fchmod(target.get(), info.st_mode & 0777) == 0 && ::fsync(target.get()) == 0;
+    ok = ::close(target.release()) == 0 && ok;
+    if (ok && ::rename(temp.c_str(), to.c_str()) == 0)
+        return true;
+    ::unlink(temp.c_str());
+    return false;
+}
+
+} // namespace zelvane

@@ -1,0 +1,142 @@
+#include <gtest/gtest.h>
+
+#include "WitnessWindow.h"
+#include "xserver/PrivateServerTest.h"
+#include "xserver/WindowState.h"
+
+#include "platform/x11/X11WindowActivator.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+namespace zelvane::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+Window focusedWindow(Display* display)
+{
+    Window focus = None;
+    int revert = 0;
+    XGetInputFocus(display, &focus, &revert);
+    return focus;
+}
+
+// The window manager takes a moment to adopt a new window.
+bool waitUntilManaged(Display* display, Window window)
+{
+    for (auto deadline = std::chrono::steady_clock::now() + 5s;
+         std::chrono::steady_clock::now() < deadline;) {
+        if (wmState(display, window) != -1)
+            return true;
+        std::this_thread::sleep_for(10ms);
+    }
+    return false;
+}
+
+// A mapped top-level window of this very process, as a toolkit marks it.
+Window ownWindow(Display* display, const char* title)
+{
+    Window window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 50, 50, 0, 0, 0);
+    XStoreName(display, window, title);
+    unsigned long pid = static_cast<unsigned long>(getpid());
+    XChangeProperty(display, window, XInternAtom(display, "_NET_WM_PID", False), XA_CARDINAL, 32,
+                    PropModeReplace, reinterpret_cast<unsigned char*>(&pid), 1);
+    char host[256] = {};
+    gethostname(host, sizeof host - 1);
+    XChangeProperty(display, window, XA_WM_CLIENT_MACHINE, XA_STRING, 8, PropModeReplace,
+                    reinterpret_cast<unsigned char*>(host), static_cast<int>(std::strlen(host)));
+    XMapRaised(display, window);
+    XSync(display, False);
+    return window;
+}
+
+struct Step {
+    const char* title;
+    Window expected;
+};
+
+// Activates each title in turn: each must reach Focused on the expected window. Order matters, since
+// activation raises the window.
+void expectSteps(Display* display, const std::vector<Step>& steps)
+{
+    X11WindowActivator activator;
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.title);
+        ASSERT_NE(step.expected, 0u);
+        EXPECT_EQ(activator.ActivateWindow(step.title), Activation::Focused);
+        EXPECT_EQ(focusedWindow(display), step.expected);
+    }
+}
+
+using ActivationWithoutWindowManager = PrivateServerTest<false>;
+using ActivationUnderOpenbox = PrivateServerTest<true>;
+
+TEST_F(ActivationWithoutWindowManager, ExactTitleFirstThenTopmostPrefix)
+{
+    WitnessWindow broodWar(server(), "Brood War");
+    WitnessWindow extra(server(), "Brood war - extra");
+    WitnessWindow latin1(server(), "Brood Wär", {"--latin1-only"});
+    expectSteps(display(), {
+                               {"brood", latin1.window()}, // created last, so on top
+                               {"Brood war", broodWar.window()},
+                               {"BROOD WAR - EXTRA", extra.window()},
+                               {"brood wär", latin1.window()}, // WM_NAME in Latin-1 read as UTF-8
+                               {"brood", latin1.window()},
+                           });
+    EXPECT_EQ(X11WindowActivator().ActivateWindow("Brood WÄr"), Activation::NotFound);
+    EXPECT_EQ(X11WindowActivator().ActivateWindow("StarCraft"), Activation::NotFound);
+}
+
+TEST_F(ActivationWithoutWindowManager, NeverChoosesAWindowOfThisProcess)
+{
+    Window own = ownWindow(display(), "Brood War");
+    EXPECT_EQ(X11WindowActivator().ActivateWindow("Brood War"), Activation::NotFound);
+    {
+        WitnessWindow game(server(), "Brood War - game");
+        expectSteps(display(), {{"Brood War", game.window()}}); // past the exact title, which is our own
+    }
+    XDestroyWindow(display(), own);
+    XSync(display(), False);
+}
+
+TEST_F(ActivationWithoutWindowManager, MapsAnUnmappedWindowBeforeFocusingIt)
+{
+    WitnessWindow hidden(server(), "Hidden Game", {"--unmapped"});
+    ASSERT_FALSE(isViewable(display(), hidden.window()));
+    expectSteps(display(), {{"Hidden", hidden.window()}});
+    EXPECT_TRUE(isViewable(display(), hidden.window()));
+}
+
+TEST_F(ActivationUnderOpenbox, FollowsTheWindowManagersStackingOrder)
+{
+    WitnessWindow broodWar(server(), "Brood War");
+    WitnessWindow extra(server(), "Brood war - extra");
+    ASSERT_TRUE(waitUntilManaged(display(), broodWar.window()));
+    ASSERT_TRUE(waitUntilManaged(display(), extra.window()));
+    expectSteps(display(), {
+                               {"brood", extra.window()},
+                               {"Brood war", broodWar.window()},
+                               {"brood", broodWar.window()}, // activating it raised it
+                           });
+    EXPECT_EQ(X11WindowActivator().ActivateWindow("StarCraft"), Activation::NotFound);
+}
+
+TEST_F(ActivationUnderOpenbox, RestoresAMinimisedWindow)
+{
+    WitnessWindow game(server(), "Minimised Game", {"--iconic"});
+    ASSERT_TRUE(waitUntilManaged(display(), game.window()));
+    ASSERT_EQ(wmState(display(), game.window()), IconicState);
+    expectSteps(display(), {{"Minimised Game", game.window()}});
+    EXPECT_EQ(wmState(display(), game.window()), NormalState);
+    EXPECT_TRUE(isViewable(display(), game.window()));
+}
+
+} // namespace
+} // namespace zelvane::testing

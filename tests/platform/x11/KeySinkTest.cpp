@@ -1,0 +1,232 @@
+#include <gtest/gtest.h>
+
+#include "WitnessWindow.h"
+#include "xserver/PrivateServerTest.h"
+
+#include "fakes/FakeDialogs.h"
+#include "platform/keys/SendKeys.h"
+#include "platform/x11/X11KeySink.h"
+#include "platform/x11/X11WindowActivator.h"
+
+#include <X11/XKBlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <thread>
+
+namespace zelvane::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr unsigned Shift = ShiftMask;
+constexpr unsigned AltGr = Mod5Mask; // where Xvfb's maps put ISO_Level3_Shift
+constexpr const char* Target = "Typing Target";
+
+class KeySinkTyping : public PrivateServerTest<false> {
+protected:
+    void TearDown() override
+    {
+        if (s_server) {
+            XkbLockGroup(display(), XkbUseCoreKbd, 0);
+            XSync(display(), False);
+        }
+    }
+
+    // Types into a fresh witness window under `layout` and returns what arrived; the job ends with an
+    // Escape so that everything before it is known to have arrived.
+    std::vector<SeenKey> typed(const std::vector<std::string>& layout,
+                               const std::function<void(KeySink&)>& job)
+    {
+        EXPECT_TRUE(server().setKeyboard(layout));
+        WitnessWindow witness(server(), Target);
+        EXPECT_EQ(X11WindowActivator().ActivateWindow(Target), Activation::Focused);
+        X11KeySink sink;
+        EXPECT_TRUE(sink.beginTyping());
+        job(sink);
+        sink.typeNamed(NamedKey::Escape);
+        sink.endTyping();
+        EXPECT_TRUE(noKeyIsDown(display()));
+        return witness.keysUntil("Escape");
+    }
+
+    static void typeText(KeySink& sink, const std::u32string& text)
+    {
+        for (char32_t ch : text)
+            sink.typeCharacter(ch);
+    }
+};
+
+struct LayoutCase {
+    std::vector<std::string> layout;
+    std::u32string text;
+    std::vector<SeenKey> expected;
+};
+
+TEST_F(KeySinkTyping, TypesShiftAndAltGrCharactersOfTheCurrentLayout)
+{
+    const LayoutCase cases[] = {
+        {{"us"},
+         U"aZ@|~{",
+         {{"a", 0},
+          {"Z", Shift},
+          {"at", Shift},
+          {"bar", Shift},
+          {"asciitilde", Shift},
+          {"braceleft", Shift}}},
+        {{"de"},
+         U"zZyY@€{",
+         {{"z", 0},
+          {"Z", Shift},
+          {"y", 0},
+          {"Y", Shift},
+          {"at", AltGr},
+          {"EuroSign", AltGr},
+          {"braceleft", AltGr}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.layout[0]);
+        auto expected = c.expected;
+        expected.push_back({"Escape", 0});
+        EXPECT_EQ(typed(c.layout, [&](KeySink& sink) { typeText(sink, c.text); }), expected);
+    }
+}
+
+TEST_F(KeySinkTyping, CharactersWithoutAKeyAreReportedAndSkipped)
+{
+    // de has ^ and ` only as dead keys: they count as missing rather than being composed.
+    const std::pair<std::vector<std::string>, std::u32string> cases[] = {
+        {{"us"}, U"€я"},
+        {{"de"}, U"^`я"},
+    };
+    for (const auto& [layout, missing] : cases) {
+        SCOPED_TRACE(layout[0]);
+        auto keys = typed(layout, [&](KeySink& sink) {
+            EXPECT_TRUE(sink.hasKey(U'a'));
+            for (char32_t ch : missing) {
+                EXPECT_FALSE(sink.hasKey(ch)) << static_cast<unsigned>(ch);
+                sink.typeCharacter(ch);
+            }
+        });
+        EXPECT_EQ(keysymsOf(keys), (std::vector<std::string>{"Escape"}));
+    }
+}
+
+TEST_F(KeySinkTyping, UsesOnlyTheCurrentGroupAndLeavesItAsItWas)
+{
+    auto inFirstGroup = typed({"-layout", "us,ru"}, [](KeySink& sink) {
+        EXPECT_FALSE(sink.hasKey(U'я'));
+        sink.typeCharacter(U'q');
+    });
+    EXPECT_EQ(keysymsOf(inFirstGroup), (std::vector<std::string>{"q", "Escape"}));
+
+    XkbLockGroup(display(), XkbUseCoreKbd, 1);
+    XSync(display(), False);
+    auto inSecondGroup = typed({"-layout", "us,ru"}, [](KeySink& sink) {
+        EXPECT_FALSE(sink.hasKey(U'q'));
+        sink.typeCharacter(U'я');
+    });
+    EXPECT_EQ(keysymsOf(inSecondGroup), (std::vector<std::string>{"Cyrillic_ya", "Escape"}));
+    XkbStateRec state{};
+    ASSERT_EQ(XkbGetState(display(), XkbUseCoreKbd, &state), Success);
+    EXPECT_EQ(state.group, 1);
+}
+
+TEST_F(KeySinkTyping, NamedKeysAndUsKeyboardPlaces)
+{
+    auto job = [](KeySink& sink) {
+        for (NamedKey key : {NamedKey::Enter, NamedKey::Tab, NamedKey::F5, NamedKey::F13, NamedKey::Break,
+                             NamedKey::PageDown, NamedKey::Left})
+            sink.typeNamed(key);
+        sink.typePlace(KeyPlace::LeftBracket, false);
+        sink.typePlace(KeyPlace::RightBracket, true);
+    };
+    // These maps put XF86Tools where F13 would be: a named key the layout lacks is left out silently.
+    const std::vector<std::string> named = {"Return", "Tab", "F5", "Pause", "Next", "Left"};
+    const std::pair<std::string, std::vector<SeenKey>> cases[] = {
+        {"us", {{"bracketleft", 0}, {"braceright", Shift}, {"Escape", 0}}},
+        {"de", {{"udiaeresis", 0}, {"asterisk", Shift}, {"Escape", 0}}},
+    };
+    for (const auto& [layout, places] : cases) {
+        SCOPED_TRACE(layout);
+        auto keys = typed({layout}, job);
+        ASSERT_EQ(keys.size(), named.size() + places.size()) << ::testing::PrintToString(keysymsOf(keys));
+        const auto split = keys.begin() + static_cast<std::ptrdiff_t>(named.size());
+        EXPECT_EQ(keysymsOf({keys.begin(), split}), named);
+        EXPECT_EQ(std::vector<SeenKey>(split, keys.end()), places);
+    }
+}
+
+TEST_F(KeySinkTyping, HeldModifiersApplyUntilReleasedAndNothingStaysDown)
+{
+    auto keys = typed({"us"}, [](KeySink& sink) {
+        sink.setModifier(Modifier::Shift, true);
+        typeText(sink, U"aA1");
+        sink.setModifier(Modifier::Shift, false);
+        sink.typeCharacter(U'a');
+        sink.setModifier(Modifier::Ctrl, true);
+        sink.typeCharacter(U'c');
+        sink.setModifier(Modifier::Ctrl, false);
+        sink.setModifier(Modifier::Alt, true); // left down: endTyping lets go of it
+        sink.typeCharacter(U'x');
+    });
+    const std::vector<SeenKey> expected = {{"A", Shift},       {"A", Shift},    {"exclam", Shift},   {"a", 0},
+                                           {"c", ControlMask}, {"x", Mod1Mask}, {"Escape", Mod1Mask}};
+    EXPECT_EQ(keys, expected);
+}
+
+// The user may still hold Shift from the click that started the job; typing waits for its release.
+TEST_F(KeySinkTyping, WaitsForTheUserToLetGoOfShift)
+{
+    const KeyCode shift = XKeysymToKeycode(display(), XK_Shift_L);
+    std::thread user;
+    auto keys = typed({"us"}, [&](KeySink& sink) {
+        XTestFakeKeyEvent(display(), shift, True, CurrentTime);
+        XSync(display(), False);
+        user = std::thread([&] {
+            std::this_thread::sleep_for(200ms);
+            Display* other = XOpenDisplay(server().name().c_str());
+            XTestFakeKeyEvent(other, shift, False, CurrentTime);
+            XCloseDisplay(other);
+        });
+        ASSERT_TRUE(sink.beginTyping());
+        sink.typeCharacter(U'a');
+    });
+    user.join();
+    EXPECT_EQ(keys, (std::vector<SeenKey>{{"a", 0}, {"Escape", 0}}));
+}
+
+// The key syntax typed through the real keyboard, as a report line reaches the game.
+TEST_F(KeySinkTyping, KeySyntaxEndToEnd)
+{
+    server().setKeyboard({"de"});
+    WitnessWindow witness(server(), Target);
+    ASSERT_EQ(X11WindowActivator().ActivateWindow(Target), Activation::Focused);
+    X11KeySink sink;
+    FakeDialogs dialogs;
+    EXPECT_TRUE(SendKeysTyper(sink, dialogs).SendKeys("+a@{TAB}{ESC}", false));
+    EXPECT_EQ(witness.keysUntil("Escape"),
+              (std::vector<SeenKey>{{"A", Shift}, {"at", AltGr}, {"Tab", 0}, {"Escape", 0}}));
+    EXPECT_TRUE(noKeyIsDown(display()));
+}
+
+TEST(X11WithoutDisplay, FindsNoWindowAndHasNoKeyboard)
+{
+    const char* previous = std::getenv("DISPLAY");
+    const std::string saved = previous ? previous : "";
+    ::setenv("DISPLAY", "", 1);
+    EXPECT_EQ(X11WindowActivator().ActivateWindow(""), Activation::NotFound);
+    X11KeySink sink;
+    EXPECT_FALSE(sink.beginTyping());
+    EXPECT_FALSE(sink.hasKey(U'a'));
+    if (previous)
+        ::setenv("DISPLAY", saved.c_str(), 1);
+    else
+        ::unsetenv("DISPLAY");
+}
+
+} // namespace
+} // namespace zelvane::testing
