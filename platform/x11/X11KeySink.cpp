@@ -1,8 +1,8 @@
 #include "platform/x11/X11KeySink.h"
 
 #include "platform/x11/Polling.h"
+#include "platform/x11/WindowPing.h"
 
-#include <X11/Xatom.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
@@ -10,15 +10,14 @@
 #include <array>
 #include <thread>
 
-#include <poll.h>
-
 namespace zelvane {
 namespace {
 
 using namespace std::chrono_literals;
 
-// A window that does not answer a ping within this time is taken not to answer them at all.
-constexpr auto PingWait = 100ms;
+// A window that does not answer a ping within this time is taken not to answer them at all. A receiver
+// that the machine's load keeps waiting can take a good part of it.
+constexpr auto PingWait = 1000ms;
 
 // A user still holding Shift, Ctrl or Alt from the click that started the job would change every key
 // we send, and XTEST cannot release a key that another device holds down: give them a moment to let go.
@@ -142,70 +141,23 @@ Window X11KeySink::focus() const
 void X11KeySink::keepFocus()
 {
     m_focus = focus();
-    x11::ErrorTrap trap(m_connection->display()); // the window may be gone already
-    // Only a window that lists _NET_WM_PING in WM_PROTOCOLS answers; the first ping tells for sure.
-    const std::vector<unsigned long> protocols =
-        x11::readLongs(m_connection->display(), m_focus, m_connection->atom("WM_PROTOCOLS"), XA_ATOM);
-    const unsigned long pingAtom = m_connection->atom("_NET_WM_PING");
+    // Only a window that lists the ping protocol answers; the first ping tells for sure.
     m_answersPing =
-        m_focus > PointerRoot && std::ranges::find(protocols, pingAtom) != protocols.end() && ping();
+        x11::answersPings(*m_connection, m_focus) && x11::pingWindow(*m_connection, m_focus, PingWait);
 }
 
-// The answer to a ping says that the receiver has read every event before it, however busy the machine;
-// the pause then gives it the time to turn the keys read into characters.
+// Wine turns a key into a character when the program takes it from its message queue, with the AltGr
+// state of the last X event it has read, and it reads X events only once that queue is empty. So the
+// first answer says that it has read every key sent so far, and the second that it has taken them all
+// from its queue, each turned into a character with the AltGr state it was typed with. Waiting for the
+// answers rather than for a time is what keeps up with a receiver starved by a busy machine.
 void X11KeySink::settle()
 {
     if (m_answersPing)
-        m_answersPing = ping();
-    std::this_thread::sleep_for(m_pacing.altGrPause);
-}
-
-bool X11KeySink::ping()
-{
-    Display* display = m_connection->display();
-    const Window root = m_connection->root();
-    XSelectInput(display, root, SubstructureNotifyMask); // where the answer comes back
-    struct Deselect {
-        Display* display;
-        Window root;
-        ~Deselect() { XSelectInput(display, root, NoEventMask); }
-    } deselect{display, root};
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = m_focus;
-    event.xclient.message_type = m_connection->atom("WM_PROTOCOLS");
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = static_cast<long>(m_connection->atom("_NET_WM_PING"));
-    event.xclient.data.l[1] = ++m_pingSerial;
-    event.xclient.data.l[2] = static_cast<long>(m_focus);
-    {
-        x11::ErrorTrap trap(display);
-        XSendEvent(display, m_focus, False, NoEventMask, &event);
-        XSync(display, False);
-        if (trap.caughtError())
-            return false;
-    }
-    return waitForAnswer(event);
-}
-
-// The receiver sends the ping back to the root window as it is.
-bool X11KeySink::waitForAnswer(const XEvent& ping) const
-{
-    Display* display = m_connection->display();
-    const auto deadline = std::chrono::steady_clock::now() + PingWait;
-    while (std::chrono::steady_clock::now() < deadline) {
-        while (XPending(display) > 0) {
-            XEvent answer;
-            XNextEvent(display, &answer);
-            if (answer.type == ClientMessage && answer.xclient.message_type == ping.xclient.message_type &&
-                answer.xclient.data.l[0] == ping.xclient.data.l[0] &&
-                answer.xclient.data.l[1] == ping.xclient.data.l[1])
-                return true;
-        }
-        pollfd connection{ConnectionNumber(display), POLLIN, 0};
-        ::poll(&connection, 1, 1);
-    }
-    return false;
+        m_answersPing = x11::pingWindow(*m_connection, m_focus, PingWait) &&
+                        x11::pingWindow(*m_connection, m_focus, PingWait);
+    if (!m_answersPing)
+        std::this_thread::sleep_for(m_pacing.altGrPause);
 }
 
 // A window that only takes the focus through the window manager keeps it on the same X window; any

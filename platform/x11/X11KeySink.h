@@ -10,10 +10,9 @@
 
 namespace zelvane {
 
-// How long the receiver is given after each key event, and before each press or release of AltGr.
-// Wine turns a key into a character with the AltGr state of the moment, not the one the key was typed
-// with: before AltGr changes, the receiver must have read the keys sent so far (a ping says when) and
-// turned them into characters. The README gives the measurements behind both values.
+// How long the receiver is given after each key event, and before each press or release of AltGr when
+// its window does not answer pings (one that does is waited for instead: X11KeySink::settle says why).
+// The README gives the measurements behind both values.
 struct KeyPacing {
     std::chrono::microseconds pause{500};
     std::chrono::microseconds altGrPause{20000};
@@ -41,8 +40,6 @@ private:
     bool connect();
     void waitForUserModifiers() const;
     Window focus() const;
-    bool ping();
-    bool waitForAnswer(const XEvent& ping) const;
     void settle();
     void send(KeyCode keycode, bool down);
     void press(KeyCode keycode);
@@ -58,7 +55,6 @@ private:
     KeyPacing m_pacing;
     Window m_focus = None;
     bool m_answersPing = false;
-    long m_pingSerial = 0;
 };
 
 } // namespace zelvane
