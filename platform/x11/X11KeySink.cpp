@@ -19,6 +19,12 @@ using namespace std::chrono_literals;
 // that the machine's load keeps waiting can take a good part of it.
 constexpr auto PingWait = 1000ms;
 
+// Wine reads X events before its message queue is empty once the program has taken this many messages
+// from it without waiting; after that, an answered ping no longer says that the keys before it were
+// turned into characters. A key event makes at most two messages (key and character): settling after
+// this many events keeps the count well below, however far behind the receiver falls.
+constexpr int SettleEvery = 64;
+
 // A user still holding Shift, Ctrl or Alt from the click that started the job would change every key
 // we send, and XTEST cannot release a key that another device holds down: give them a moment to let go.
 constexpr auto UserReleaseWait = 1000ms;
@@ -144,20 +150,24 @@ void X11KeySink::keepFocus()
     // Only a window that lists the ping protocol answers; the first ping tells for sure.
     m_answersPing =
         x11::answersPings(*m_connection, m_focus) && x11::pingWindow(*m_connection, m_focus, PingWait);
+    // The receiver may still be busy with what came before: the first key waits until it has caught up.
+    m_sinceSettle = SettleEvery;
 }
 
 // Wine turns a key into a character when the program takes it from its message queue, with the AltGr
-// state of the last X event it has read, and it reads X events only once that queue is empty. So the
-// first answer says that it has read every key sent so far, and the second that it has taken them all
-// from its queue, each turned into a character with the AltGr state it was typed with. Waiting for the
-// answers rather than for a time is what keeps up with a receiver starved by a busy machine.
+// state of the last X key event it has read, and it reads X events mostly once that queue is empty. So
+// the first answer says that it has read every key sent so far, and the second that it has taken them
+// from its queue, each turned into a character with the AltGr state it was typed with. The short pause
+// after them is for the rare answer that comes early (one read in the same batch as the first ping).
+// Waiting for answers rather than for a fixed time is what keeps up with a receiver starved by a busy
+// machine.
 void X11KeySink::settle()
 {
     if (m_answersPing)
         m_answersPing = x11::pingWindow(*m_connection, m_focus, PingWait) &&
                         x11::pingWindow(*m_connection, m_focus, PingWait);
-    if (!m_answersPing)
-        std::this_thread::sleep_for(m_pacing.altGrPause);
+    std::this_thread::sleep_for(m_answersPing ? m_pacing.altGrPause : m_pacing.unansweredPause);
+    m_sinceSettle = 0;
 }
 
 // A window that only takes the focus through the window manager keeps it on the same X window; any
@@ -197,6 +207,8 @@ void X11KeySink::tapWith(KeyCode keycode, std::optional<KeyCode> shift, std::opt
 
 void X11KeySink::tap(KeyCode keycode)
 {
+    if (m_sinceSettle >= SettleEvery)
+        settle();
     send(keycode, true);
     send(keycode, false);
 }
@@ -206,6 +218,7 @@ void X11KeySink::send(KeyCode keycode, bool down)
 {
     XTestFakeKeyEvent(m_connection->display(), keycode, down ? True : False, CurrentTime);
     XSync(m_connection->display(), False);
+    ++m_sinceSettle;
     std::this_thread::sleep_for(m_pacing.pause);
 }
 

@@ -10,12 +10,13 @@
 
 namespace zelvane {
 
-// How long the receiver is given after each key event, and before each press or release of AltGr when
-// its window does not answer pings (one that does is waited for instead: X11KeySink::settle says why).
-// The README gives the measurements behind both values.
+// How long the receiver is given after each key event, and after it has answered the pings that come
+// before each press or release of AltGr (X11KeySink::settle says why); a window that does not answer
+// pings is given a longer pause there instead. The README gives the measurements behind the values.
 struct KeyPacing {
     std::chrono::microseconds pause{500};
-    std::chrono::microseconds altGrPause{20000};
+    std::chrono::microseconds altGrPause{2000};
+    std::chrono::microseconds unansweredPause{20000};
 };
 
 // Synthesizes key events with XTEST on the display named by $DISPLAY, choosing keys from the layout
@@ -55,6 +56,7 @@ private:
     KeyPacing m_pacing;
     Window m_focus = None;
     bool m_answersPing = false;
+    int m_sinceSettle = 0;
 };
 
 } // namespace zelvane
