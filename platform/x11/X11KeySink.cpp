@@ -67,6 +67,8 @@ bool X11KeySink::beginTyping()
 {
     releaseAll();
     m_keymap.reset();
+    m_focus = None; // until keepFocus() names the window of this job
+    m_answersPing = false;
     if (!connect())
         return false;
     m_keymap = x11::XkbKeymap::read(m_connection->display());
@@ -160,14 +162,15 @@ void X11KeySink::keepFocus()
 // from its queue, each turned into a character with the AltGr state it was typed with. The short pause
 // after them is for the rare answer that comes early (one read in the same batch as the first ping).
 // Waiting for answers rather than for a fixed time is what keeps up with a receiver starved by a busy
-// machine.
-void X11KeySink::settle()
+// machine. That can take a while: false when the window lost the focus meanwhile.
+bool X11KeySink::settle()
 {
     if (m_answersPing)
         m_answersPing = x11::pingWindow(*m_connection, m_focus, PingWait) &&
                         x11::pingWindow(*m_connection, m_focus, PingWait);
     std::this_thread::sleep_for(m_answersPing ? m_pacing.altGrPause : m_pacing.unansweredPause);
     m_sinceSettle = 0;
+    return m_focus == None || hasFocus();
 }
 
 // A window that only takes the focus through the window manager keeps it on the same X window; any
@@ -190,8 +193,8 @@ void X11KeySink::tapWith(KeyCode keycode, std::optional<KeyCode> shift, std::opt
     // The receiver must have turned the keys before into characters before it sees AltGr go down, and
     // this key before it sees AltGr go up.
     const bool altGrHere = level3 && !isHeld(*level3);
-    if (altGrHere)
-        settle();
+    if ((altGrHere || m_sinceSettle >= SettleEvery) && !settle())
+        return;
     std::vector<KeyCode> pressedHere;
     for (auto modifier : {shift, level3}) {
         if (modifier && !isHeld(*modifier)) {
@@ -207,8 +210,8 @@ void X11KeySink::tapWith(KeyCode keycode, std::optional<KeyCode> shift, std::opt
 
 void X11KeySink::tap(KeyCode keycode)
 {
-    if (m_sinceSettle >= SettleEvery)
-        settle();
+    if (m_sinceSettle >= SettleEvery && !settle())
+        return;
     send(keycode, true);
     send(keycode, false);
 }

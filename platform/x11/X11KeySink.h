@@ -41,7 +41,7 @@ private:
     bool connect();
     void waitForUserModifiers() const;
     Window focus() const;
-    void settle();
+    bool settle();
     void send(KeyCode keycode, bool down);
     void press(KeyCode keycode);
     void release(KeyCode keycode);
