@@ -190,7 +190,8 @@ int main(int argc, char** argv)
         std::printf("%-3s report of %zu characters\n", layout.c_str(), expected.size());
         for (int pause : options.pausesUs) {
             for (int altGrPause : options.altGrPausesUs) {
-                X11KeySink keys{{std::chrono::microseconds(pause), std::chrono::microseconds(altGrPause)}};
+                X11KeySink keys{{std::chrono::microseconds(pause), std::chrono::microseconds(altGrPause),
+                                 KeyPacing{}.unansweredPause}};
                 FakeDialogs dialogs;
                 SendKeysTyper typer(keys, dialogs);
                 auto result = measure(game, expected, options.reports,

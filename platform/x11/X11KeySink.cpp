@@ -2,8 +2,8 @@
 
 #include "platform/NamedKeys.h"
 #include "platform/x11/Polling.h"
+#include "platform/x11/WindowPing.h"
 
-#include <X11/Xatom.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
@@ -11,15 +11,20 @@
 #include <string>
 #include <thread>
 
-#include <poll.h>
-
 namespace zelvane {
 namespace {
 
 using namespace std::chrono_literals;
 
-// A window that does not answer a ping within this time is taken not to answer them at all.
-constexpr auto PingWait = 100ms;
+// A window that does not answer a ping within this time is taken not to answer them at all. A receiver
+// that the machine's load keeps waiting can take a good part of it.
+constexpr auto PingWait = 1000ms;
+
+// Wine reads X events before its message queue is empty once the program has taken this many messages
+// from it without waiting; after that, an answered ping no longer says that the keys before it were
+// turned into characters. A key event makes at most two messages (key and character): settling after
+// this many events keeps the count well below, however far behind the receiver falls.
+constexpr int SettleEvery = 64;
 
 // A user still holding Shift, Ctrl or Alt from the click that started the job would change every key
 // we send, and XTEST cannot release a key that another device holds down: give them a moment to let go.
@@ -59,6 +64,8 @@ bool X11KeySink::beginTyping()
 {
     releaseAll();
     m_keymap.reset();
+    m_focus = None; // until keepFocus() names the window of this job
+    m_answersPing = false;
     if (!connect())
         return false;
     m_keymap = x11::XkbKeymap::read(m_connection->display());
@@ -135,70 +142,28 @@ Window X11KeySink::focus() const
 void X11KeySink::keepFocus()
 {
     m_focus = focus();
-    x11::ErrorTrap trap(m_connection->display()); // the window may be gone already
-    // Only a window that lists _NET_WM_PING in WM_PROTOCOLS answers; the first ping tells for sure.
-    const std::vector<unsigned long> protocols =
-        x11::readLongs(m_connection->display(), m_focus, m_connection->atom("WM_PROTOCOLS"), XA_ATOM);
-    const unsigned long pingAtom = m_connection->atom("_NET_WM_PING");
+    // Only a window that lists the ping protocol answers; the first ping tells for sure.
     m_answersPing =
-        m_focus > PointerRoot && std::ranges::find(protocols, pingAtom) != protocols.end() && ping();
+        x11::answersPings(*m_connection, m_focus) && x11::pingWindow(*m_connection, m_focus, PingWait);
+    // The receiver may still be busy with what came before: the first key waits until it has caught up.
+    m_sinceSettle = SettleEvery;
 }
 
-// The answer to a ping says that the receiver has read every event before it, however busy the machine;
-// the pause then gives it the time to turn the keys read into characters.
-void X11KeySink::settle()
+// Wine turns a key into a character when the program takes it from its message queue, with the AltGr
+// state of the last X key event it has read, and it reads X events mostly once that queue is empty. So
+// the first answer says that it has read every key sent so far, and the second that it has taken them
+// from its queue, each turned into a character with the AltGr state it was typed with. The short pause
+// after them is for the rare answer that comes early (one read in the same batch as the first ping).
+// Waiting for answers rather than for a fixed time is what keeps up with a receiver starved by a busy
+// machine. That can take a while: false when the window lost the focus meanwhile.
+bool X11KeySink::settle()
 {
     if (m_answersPing)
-        m_answersPing = ping();
-    std::this_thread::sleep_for(m_pacing.altGrPause);
-}
-
-bool X11KeySink::ping()
-{
-    Display* display = m_connection->display();
-    const Window root = m_connection->root();
-    XSelectInput(display, root, SubstructureNotifyMask); // where the answer comes back
-    struct Deselect {
-        Display* display;
-        Window root;
-        ~Deselect() { XSelectInput(display, root, NoEventMask); }
-    } deselect{display, root};
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = m_focus;
-    event.xclient.message_type = m_connection->atom("WM_PROTOCOLS");
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = static_cast<long>(m_connection->atom("_NET_WM_PING"));
-    event.xclient.data.l[1] = ++m_pingSerial;
-    event.xclient.data.l[2] = static_cast<long>(m_focus);
-    {
-        x11::ErrorTrap trap(display);
-        XSendEvent(display, m_focus, False, NoEventMask, &event);
-        XSync(display, False);
-        if (trap.caughtError())
-            return false;
-    }
-    return waitForAnswer(event);
-}
-
-// The receiver sends the ping back to the root window as it is.
-bool X11KeySink::waitForAnswer(const XEvent& ping) const
-{
-    Display* display = m_connection->display();
-    const auto deadline = std::chrono::steady_clock::now() + PingWait;
-    while (std::chrono::steady_clock::now() < deadline) {
-        while (XPending(display) > 0) {
-            XEvent answer;
-            XNextEvent(display, &answer);
-            if (answer.type == ClientMessage && answer.xclient.message_type == ping.xclient.message_type &&
-                answer.xclient.data.l[0] == ping.xclient.data.l[0] &&
-                answer.xclient.data.l[1] == ping.xclient.data.l[1])
-                return true;
-        }
-        pollfd connection{ConnectionNumber(display), POLLIN, 0};
-        ::poll(&connection, 1, 1);
-    }
-    return false;
+        m_answersPing = x11::pingWindow(*m_connection, m_focus, PingWait) &&
+                        x11::pingWindow(*m_connection, m_focus, PingWait);
+    std::this_thread::sleep_for(m_answersPing ? m_pacing.altGrPause : m_pacing.unansweredPause);
+    m_sinceSettle = 0;
+    return m_focus == None || hasFocus();
 }
 
 // A window that only takes the focus through the window manager keeps it on the same X window; any
@@ -221,8 +186,8 @@ bool X11KeySink::tapWith(KeyCode keycode, std::optional<KeyCode> shift, std::opt
     // The receiver must have turned the keys before into characters before it sees AltGr go down, and
     // this key before it sees AltGr go up.
     const bool altGrHere = level3 && !isHeld(*level3);
-    if (altGrHere)
-        settle();
+    if ((altGrHere || m_sinceSettle >= SettleEvery) && !settle())
+        return false;
     std::vector<KeyCode> pressedHere;
     bool sent = true;
     for (auto modifier : {shift, level3}) {
@@ -240,6 +205,8 @@ bool X11KeySink::tapWith(KeyCode keycode, std::optional<KeyCode> shift, std::opt
 
 bool X11KeySink::tap(KeyCode keycode)
 {
+    if (m_sinceSettle >= SettleEvery && !settle())
+        return false;
     const bool down = send(keycode, true);
     return send(keycode, false) && down;
 }
@@ -253,6 +220,7 @@ bool X11KeySink::send(KeyCode keycode, bool down)
     const bool queued = XTestFakeKeyEvent(display, keycode, down ? True : False, CurrentTime) != 0;
     XSync(display, False);
     const bool sent = queued && !trap.caughtError();
+    ++m_sinceSettle;
     std::this_thread::sleep_for(m_pacing.pause);
     return sent;
 }

@@ -10,13 +10,13 @@
 
 namespace zelvane {
 
-// How long the receiver is given after each key event, and before each press or release of AltGr.
-// Wine turns a key into a character with the AltGr state of the moment, not the one the key was typed
-// with: before AltGr changes, the receiver must have read the keys sent so far (a ping says when) and
-// turned them into characters. The README gives the measurements behind both values.
+// How long the receiver is given after each key event, and after it has answered the pings that come
+// before each press or release of AltGr (X11KeySink::settle says why); a window that does not answer
+// pings is given a longer pause there instead. The README gives the measurements behind the values.
 struct KeyPacing {
     std::chrono::microseconds pause{500};
-    std::chrono::microseconds altGrPause{20000};
+    std::chrono::microseconds altGrPause{2000};
+    std::chrono::microseconds unansweredPause{20000};
 };
 
 // Synthesizes key events with XTEST on the display named by $DISPLAY, choosing keys from the layout
@@ -41,9 +41,7 @@ private:
     bool connect();
     void waitForUserModifiers() const;
     Window focus() const;
-    bool ping();
-    bool waitForAnswer(const XEvent& ping) const;
-    void settle();
+    bool settle();
     bool send(KeyCode keycode, bool down);
     bool press(KeyCode keycode);
     bool release(KeyCode keycode);
@@ -58,7 +56,7 @@ private:
     KeyPacing m_pacing;
     Window m_focus = None;
     bool m_answersPing = false;
-    long m_pingSerial = 0;
+    int m_sinceSettle = 0;
 };
 
 } // namespace zelvane

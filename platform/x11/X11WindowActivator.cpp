@@ -3,6 +3,7 @@
 #include "platform/x11/OwnWindows.h"
 #include "platform/x11/Polling.h"
 #include "platform/x11/TitleMatch.h"
+#include "platform/x11/WindowPing.h"
 #include "platform/x11/X11Display.h"
 #include "platform/x11/X11Windows.h"
 
@@ -20,6 +21,8 @@ using namespace std::chrono_literals;
 // How long the window manager or the server may take to map a window and to hand over the focus.
 constexpr auto MapWait = 500ms;
 constexpr auto FocusWait = 1000ms;
+// How long a program is given to answer a ping; a Wine program on a busy machine can take a while.
+constexpr auto PingWait = 1000ms;
 
 // Source indication 2: the request comes from a pager-like tool acting for the user, which window
 // managers honour without focus-stealing prevention.
@@ -150,6 +153,43 @@ bool activateInDesktop(const Connection& connection, Window window)
     return pollUntil(FocusWait, [&] { return focusIsWithin(connection, window); });
 }
 
+// The window that holds the focus or the nearest one above it that answers pings: the top-level window
+// of the program that has the focus; None when there is none.
+Window focusedProgram(const Connection& connection)
+{
+    Window focus = None;
+    int revert = 0;
+    XGetInputFocus(connection.display(), &focus, &revert);
+    x11::ErrorTrap trap(connection.display());
+    for (Window w = focus; w > PointerRoot && w != connection.root(); w = parentOf(connection.display(), w)) {
+        if (x11::answersPings(connection, w))
+            return w;
+    }
+    return None;
+}
+
+// A program catches up with a focus change only when it reads its events: a Wine window that had the
+// focus, or had just been given it, may take it back then, on a busy machine well after the change.
+// Once both programs have answered a ping, each has read what the change sent it and acted on it. This
+// program's own windows are not asked: it could not answer while it waits here.
+bool keptFocus(const Connection& connection, Window window, Window program, Window before)
+{
+    x11::ErrorTrap trap(connection.display()); // either may be gone by now
+    for (Window w : {program, before == program ? None : before}) {
+        if (w != None && !x11::isOwnWindow(connection, w) && x11::answersPings(connection, w))
+            x11::pingWindow(connection, w, PingWait);
+    }
+    XSync(connection.display(), False);
+    return focusIsWithin(connection, window);
+}
+
+bool activate(const Connection& connection, const Candidate& found)
+{
+    if (found.desktop == None)
+        return activateTopLevel(connection, found.window);
+    return activateTopLevel(connection, found.desktop) && activateInDesktop(connection, found.window);
+}
+
 } // namespace
 
 Activation X11WindowActivator::ActivateWindow(const std::string& title)
@@ -160,12 +200,16 @@ Activation X11WindowActivator::ActivateWindow(const std::string& title)
     std::optional<Candidate> found = findWindow(connection, title);
     if (!found)
         return Activation::NotFound;
-    if (found->desktop == None)
-        return activateTopLevel(connection, found->window) ? Activation::Focused
-                                                           : Activation::FoundNotFocused;
-    const bool focused =
-        activateTopLevel(connection, found->desktop) && activateInDesktop(connection, found->window);
-    return focused ? Activation::Focused : Activation::FoundNotFocused;
+    const Window before = focusedProgram(connection);
+    const Window program = found->desktop == None ? found->window : found->desktop;
+    // Once more when another window took the focus back: the second time it has nothing left to act on.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (!activate(connection, *found))
+            return Activation::FoundNotFocused;
+        if (keptFocus(connection, found->window, program, before))
+            return Activation::Focused;
+    }
+    return Activation::FoundNotFocused;
 }
 
 } // namespace zelvane

@@ -138,5 +138,28 @@ TEST_F(ActivationUnderOpenbox, RestoresAMinimisedWindow)
     EXPECT_TRUE(isViewable(display(), game.window()));
 }
 
+// A program that acts late on a focus change, when it next reads its events, may take the focus back
+// after the game got it: activation waits until it has read them, tries once more, and says the window
+// is not focused when the focus went back again.
+TEST_F(ActivationUnderOpenbox, ActivatesOnceMoreWhenAnotherProgramTakesTheFocusBack)
+{
+    struct Case {
+        const char* takesFocusBack;
+        Activation expected;
+    };
+    for (const Case& c : {Case{"1", Activation::Focused}, Case{"1000", Activation::FoundNotFocused}}) {
+        SCOPED_TRACE(c.takesFocusBack);
+        WitnessWindow game(server(), "Brood War");
+        WitnessWindow chat(server(), "Chat", {"--takes-focus-back", c.takesFocusBack});
+        ASSERT_TRUE(waitUntilManaged(display(), game.window()));
+        ASSERT_TRUE(waitUntilManaged(display(), chat.window()));
+        ASSERT_EQ(X11WindowActivator().ActivateWindow("Chat"), Activation::Focused);
+
+        EXPECT_EQ(X11WindowActivator().ActivateWindow("Brood War"), c.expected);
+        EXPECT_EQ(focusedWindow(display()),
+                  c.expected == Activation::Focused ? game.window() : chat.window());
+    }
+}
+
 } // namespace
 } // namespace zelvane::testing

@@ -1,16 +1,19 @@
 // A window for the tests to type into. It prints "ready <window id>" once it exists, then one line
 // "key <keysym> <state>" for every key pressed while it has the focus.
 //
-//   x11_key_witness TITLE [--iconic] [--unmapped] [--latin1-only]
+//   x11_key_witness TITLE [--iconic] [--unmapped] [--latin1-only] [--takes-focus-back N]
 //
 // --iconic asks the window manager to start it minimised, --unmapped never maps it, and --latin1-only
-// names it through WM_NAME alone, as STRING (Latin-1), the way old programs do.
+// names it through WM_NAME alone, as STRING (Latin-1), the way old programs do. --takes-focus-back N
+// answers pings, and the first N times a ping finds it without the focus it takes the focus back first,
+// as a program does that acts late on a focus change (a Wine window on a busy machine).
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -21,6 +24,7 @@ struct Options {
     bool iconic = false;
     bool unmapped = false;
     bool latin1Only = false;
+    int takesFocusBack = -1; // no pings answered
 };
 
 Options parse(int argc, char** argv)
@@ -31,6 +35,8 @@ Options parse(int argc, char** argv)
         options.iconic |= std::strcmp(argv[i], "--iconic") == 0;
         options.unmapped |= std::strcmp(argv[i], "--unmapped") == 0;
         options.latin1Only |= std::strcmp(argv[i], "--latin1-only") == 0;
+        if (std::strcmp(argv[i], "--takes-focus-back") == 0 && i + 1 < argc)
+            options.takesFocusBack = std::atoi(argv[++i]);
     }
     return options;
 }
@@ -90,7 +96,29 @@ void announce(Window window)
     std::fflush(stdout);
 }
 
-void run(Display* display, Window window, bool waitForMap)
+bool isPing(Display* display, const XEvent& event)
+{
+    return event.type == ClientMessage &&
+           event.xclient.message_type == XInternAtom(display, "WM_PROTOCOLS", False) &&
+           static_cast<Atom>(event.xclient.data.l[0]) == XInternAtom(display, "_NET_WM_PING", False);
+}
+
+void answerPing(Display* display, Window window, XEvent event, int& takesFocusBack)
+{
+    Window focus = None;
+    int revert = 0;
+    XGetInputFocus(display, &focus, &revert);
+    if (takesFocusBack > 0 && focus != window) {
+        XSetInputFocus(display, window, RevertToParent, CurrentTime);
+        --takesFocusBack;
+    }
+    event.xclient.window = DefaultRootWindow(display);
+    XSendEvent(display, event.xclient.window, False, SubstructureNotifyMask | SubstructureRedirectMask,
+               &event);
+    XFlush(display);
+}
+
+void run(Display* display, Window window, bool waitForMap, int takesFocusBack)
 {
     if (!waitForMap)
         announce(window);
@@ -103,6 +131,8 @@ void run(Display* display, Window window, bool waitForMap)
             XRefreshKeyboardMapping(&event.xmapping);
         } else if (event.type == KeyPress) {
             report(event.xkey);
+        } else if (isPing(display, event)) {
+            answerPing(display, window, event, takesFocusBack);
         }
     }
 }
@@ -119,9 +149,13 @@ int main(int argc, char** argv)
     setTitle(display, window, options);
     setHints(display, window, options.iconic);
     XSelectInput(display, window, KeyPressMask | StructureNotifyMask);
+    if (options.takesFocusBack >= 0) {
+        Atom ping = XInternAtom(display, "_NET_WM_PING", False);
+        XSetWMProtocols(display, window, &ping, 1);
+    }
     const bool mapped = !options.unmapped;
     if (mapped)
         XMapWindow(display, window);
     XSync(display, False);
-    run(display, window, mapped && !options.iconic);
+    run(display, window, mapped && !options.iconic, options.takesFocusBack);
 }
