@@ -4,12 +4,12 @@
 //
 //   wine_report_bench [--reports N] [--load K] [--layouts us,de,fr] [--pauses-us 0,1000,...]
 //                     [--altgr-pauses-us 10000,...] [--xdotool-ms 12,4,...]
+#include "WineDesktop.h"
 #include "core/Report.h"
 #include "fakes/FakeDialogs.h"
 #include "platform/keys/SendKeys.h"
 #include "platform/x11/X11KeySink.h"
 #include "platform/x11/X11WindowActivator.h"
-#include "wine/WineSession.h"
 
 #include <chrono>
 #include <cstdio>
@@ -165,20 +165,15 @@ void print(const std::string& layout, const std::string& what, const Result& res
 int main(int argc, char** argv)
 {
     const Options options = parse(argc, argv);
-    auto server = XvfbServer::start();
-    if (!server || !server->startOpenbox()) {
-        std::fprintf(stderr, "no Xvfb with openbox: %s\n", XvfbServer::skipReason().c_str());
+    auto desktop = WineDesktop::start();
+    if (!desktop)
         return 1;
-    }
-    auto wine = WineSession::start(*server);
-    if (!wine) {
-        std::fprintf(stderr, "no Wine: %s\n", WineSession::why().message.c_str());
-        return 1;
-    }
+    XvfbServer& server = *desktop->server;
+    const WineSession& wine = *desktop->wine;
     Load load(options.load);
     for (const std::string& layout : options.layouts) {
-        server->setKeyboard({layout});
-        WineReceiver game(*wine, "Brood War");
+        server.setKeyboard({layout});
+        WineReceiver game(wine, "Brood War");
         if (!game.ready()) {
             std::fprintf(stderr, "the receiver did not come up\n");
             return 1;

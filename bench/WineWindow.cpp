@@ -2,7 +2,7 @@
 // private Xvfb with openbox, runs the test receiver (a plain Win32 window titled TITLE) under Wine, runs
 // COMMAND with DISPLAY naming that server, and appends each line the window receives to the file LINES
 // as it arrives. Exits with COMMAND's status.
-#include "wine/WineSession.h"
+#include "WineDesktop.h"
 
 #include <atomic>
 #include <cstdio>
@@ -38,17 +38,10 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: wine_window TITLE LINES COMMAND [ARG...]\n");
         return 64;
     }
-    auto server = XvfbServer::start();
-    if (!server || !server->startOpenbox()) {
-        std::fprintf(stderr, "no Xvfb with openbox: %s\n", XvfbServer::skipReason().c_str());
+    auto desktop = WineDesktop::start();
+    if (!desktop)
         return 1;
-    }
-    auto wine = WineSession::start(*server);
-    if (!wine) {
-        std::fprintf(stderr, "no Wine: %s\n", WineSession::why().message.c_str());
-        return 1;
-    }
-    WineReceiver game(*wine, argv[1]);
+    WineReceiver game(*desktop->wine, argv[1]);
     if (!game.ready()) {
         std::fprintf(stderr, "the receiver did not come up\n");
         return 1;
