@@ -43,9 +43,13 @@ int FCommonProcedures::scanFolder(Folder& folder, const std::string& path, const
 {
     int count = 0;
     std::vector<std::string> subfolders;
+    // One buffer for the folder's paths: no heap block per map on the way into the list.
+    std::string mapPath = path;
     folder.list([&](const DirEntry& entry) {
         if (!entry.isFolder && matchesMask(entry.name, mask)) {
-            m_maps.appendMap(path + entry.name);
+            mapPath.resize(path.size());
+            mapPath += entry.name;
+            m_maps.appendMap(mapPath);
             ++count;
         } else if (entry.isFolder && recurse && !isHidden(entry.name)) {
             subfolders.push_back(entry.name);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace zelvane {
 
@@ -29,7 +30,7 @@ public:
     // Removes every entry; nothing stays selected.
     virtual void clearMaps() = 0;
     // Appends an entry at the end.
-    virtual void appendMap(std::string path) = 0;
+    virtual void appendMap(std::string_view path) = 0;
     // The number of entries.
     virtual int mapCount() const = 0;
     // The entry at `index` (0 <= index < mapCount()).

@@ -31,6 +31,11 @@ size_t nextCandidate(std::string_view name, size_t from, std::string_view mask, 
     if (m >= mask.size() || mask[m] == '*')
         return from;
     const char wanted = asciiUpper(mask[m]);
+    if (asciiLower(wanted) == wanted) {
+        // Not a letter: one case only, and the library's search is much faster than the loop below.
+        const size_t found = name.find(wanted, from);
+        return found == std::string_view::npos ? name.size() : found;
+    }
     while (from < name.size() && asciiUpper(name[from]) != wanted)
         ++from;
     return from;
@@ -47,6 +52,8 @@ bool matchesMask(std::string_view name, std::string_view mask)
     while (n < name.size()) {
         if (m < mask.size() && mask[m] == '*') {
             starMask = m++;
+            if (m == mask.size())
+                return true; // a final "*" takes whatever is left
             starName = n = nextCandidate(name, n, mask, m);
         } else if (m < mask.size() && asciiUpper(mask[m]) == asciiUpper(name[n])) {
             ++m;

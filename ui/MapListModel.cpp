@@ -40,7 +40,7 @@ void MapListModel::clear()
     endResetModel();
 }
 
-void MapListModel::append(std::string path)
+void MapListModel::append(std::string_view path)
 {
     if (m_bulk) {
         m_paths.append(path);

@@ -202,9 +202,9 @@ void Tmainform::clearMaps()
     m_maps->clear();
 }
 
-void Tmainform::appendMap(std::string path)
+void Tmainform::appendMap(std::string_view path)
 {
-    m_maps->append(std::move(path));
+    m_maps->append(path);
 }
 
 int Tmainform::mapCount() const

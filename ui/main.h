@@ -35,7 +35,7 @@ public:
     std::string playerFilterText() const override;
     void resetPlayerFilter() override;
     void clearMaps() override;
-    void appendMap(std::string path) override;
+    void appendMap(std::string_view path) override;
     int mapCount() const override;
     std::string mapAt(int index) const override;
     int selectedMap() const override;

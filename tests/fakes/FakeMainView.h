@@ -29,7 +29,7 @@ public:
         maps.clear();
         selected = -1;
     }
-    void appendMap(std::string path) override { maps.push_back(std::move(path)); }
+    void appendMap(std::string_view path) override { maps.emplace_back(path); }
     int mapCount() const override { return static_cast<int>(maps.size()); }
     std::string mapAt(int index) const override { return maps.at(static_cast<size_t>(index)); }
     int selectedMap() const override { return selected; }
