@@ -123,7 +123,7 @@ def section(folder, runs):
         BEGIN,
         "## Side by side (`bench/run`)",
         "",
-        "Written by `bench/run` on %s, on %s; load average %s at the end (other builds share the machine)."
+        "Written by `bench/run` on %s, on %s; load average %s at the end."
         % (now, machine(), " ".join(load_avg)),
         "Medians of %d runs each (hyperfine), whole processes; CPU is user + system time. \"Scan click → list "
         "painted\" is `zelvane-bench scan-ui DIR` less the same on an empty folder (the window's start)."
@@ -141,7 +141,8 @@ def main():
     new = section(folder, runs)
     if BEGIN in text and END in text:
         before, rest = text.split(BEGIN, 1)
-        text = before + new + rest.split(END, 1)[1].lstrip("\n")
+        after = rest.split(END, 1)[1].lstrip("\n")
+        text = before + new + ("\n" + after if after else "")
     else:
         text = text.rstrip("\n") + "\n\n" + new
     open(target, "w").write(text)
