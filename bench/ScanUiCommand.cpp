@@ -5,8 +5,8 @@
 #include "ui/main.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
-#include <QListView>
 #include <QTest>
 
 #include <cstdio>
@@ -73,7 +73,7 @@ int main(int argc, char** argv)
     window.show();
     if (!QTest::qWaitForWindowExposed(&window))
         return 1;
-    auto* list = window.findChild<QListView*>(QStringLiteral("ListBoxMapsinDir"));
+    auto* list = window.findChild<QAbstractItemView*>(QStringLiteral("ListBoxMapsinDir"));
     FirstPaint painted;
     list->viewport()->installEventFilter(&painted);
     window.findChild<QAbstractButton*>(QStringLiteral("ScanMaps"))->click();

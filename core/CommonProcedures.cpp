@@ -4,19 +4,11 @@
 #include "core/MapMask.h"
 #include "core/Paths.h"
 #include "core/Report.h"
+#include "core/TreeScan.h"
 
 #include <memory>
-#include <vector>
 
 namespace zelvane {
-namespace {
-
-bool isHidden(const std::string& name)
-{
-    return !name.empty() && name.front() == '.';
-}
-
-} // namespace
 
 FCommonProcedures::FCommonProcedures(FScRegistry& registry, PlayerFilter& filter, MapList& maps,
                                      const MapServices& services)
@@ -34,35 +26,9 @@ int FCommonProcedures::ScanMapFolder(const std::string& folder, const std::strin
     std::unique_ptr<Folder> root = m_services.fileSystem.openFolder(folder);
     if (!root)
         return 0;
-    std::set<FolderId> entered{root->id()};
-    return scanFolder(*root, folder, mask, recurse, entered);
-}
-
-int FCommonProcedures::scanFolder(Folder& folder, const std::string& path, const std::string& mask,
-                                  bool recurse, std::set<FolderId>& entered)
-{
-    int count = 0;
-    std::vector<std::string> subfolders;
-    // One buffer for the folder's paths: no heap block per map on the way into the list.
-    std::string mapPath = path;
-    folder.list([&](const DirEntry& entry) {
-        if (!entry.isFolder && matchesMask(entry.name, mask)) {
-            mapPath.resize(path.size());
-            mapPath += entry.name;
-            m_maps.appendMap(mapPath);
-            ++count;
-        } else if (entry.isFolder && recurse && !isHidden(entry.name)) {
-            subfolders.push_back(entry.name);
-        }
-    });
-    // Each real folder is entered once: one reached again through a link, a parent's included, would
-    // only repeat its maps, or never end.
-    for (const auto& name : subfolders) {
-        std::unique_ptr<Folder> subfolder = folder.openSubfolder(name);
-        if (subfolder && entered.insert(subfolder->id()).second)
-            count += scanFolder(*subfolder, path + name + "/", mask, true, entered);
-    }
-    return count;
+    return scanTree(
+        std::move(root), folder, mask, recurse, [this](std::string_view path) { m_maps.appendMap(path); },
+        scanHelpers());
 }
 
 void FCommonProcedures::CopyMapToCollection(const std::string& path)

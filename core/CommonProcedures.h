@@ -10,7 +10,6 @@
 #include "platform/Shell.h"
 #include "platform/WindowActivation.h"
 
-#include <set>
 #include <string>
 
 namespace zelvane {
@@ -55,8 +54,6 @@ public:
     void SearchAndOfferCopy(const std::string& keyword);
 
 private:
-    int scanFolder(Folder& folder, const std::string& path, const std::string& mask, bool recurse,
-                   std::set<FolderId>& entered);
     void offerCopy(const std::string& path);
     void reportPick(const std::string& mapName);
 

@@ -22,11 +22,17 @@ void MapPaths::clear()
 
 void MapPaths::append(std::string_view path)
 {
-    const auto slash = path.rfind('/');
-    const std::string_view folder =
-        slash == std::string_view::npos ? std::string_view() : path.substr(0, slash + 1);
-    if (m_folders.empty() || m_folders.back() != folder)
+    // Most paths are in the folder of the one before: a forward search for "/" (memchr underneath) past
+    // that folder settles it, where a byte-by-byte backward search would cost more than the rest.
+    std::string_view folder;
+    if (!m_folders.empty() && path.substr(0, m_folders.back().size()) == m_folders.back() &&
+        path.find('/', m_folders.back().size()) == std::string_view::npos) {
+        folder = m_folders.back();
+    } else {
+        const auto slash = path.rfind('/');
+        folder = slash == std::string_view::npos ? std::string_view() : path.substr(0, slash + 1);
         m_folders.emplace_back(folder);
+    }
     const std::string_view name = path.substr(folder.size());
     if (m_names.empty() || m_names.back().capacity() - m_names.back().size() < name.size()) {
         m_names.emplace_back();

@@ -5,13 +5,13 @@
 #include "platform/qt/DialogOwner.h"
 #include "ui/Banner.h"
 #include "ui/MapListModel.h"
+#include "ui/MapListView.h"
 #include "ui/PlayerFilterBox.h"
 #include "ui/WindowStyle.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QListView>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QShowEvent>
@@ -50,11 +50,8 @@ void Tmainform::buildControls(QWidget* client)
     addBevel(client, "Bevel1", {8, 40, 529, 297}, QFrame::Sunken);
 
     m_maps = new MapListModel(this);
-    m_listBoxMapsinDir = new QListView(client);
+    m_listBoxMapsinDir = new MapListView(client);
     m_listBoxMapsinDir->setModel(m_maps);
-    m_listBoxMapsinDir->setUniformItemSizes(true);
-    m_listBoxMapsinDir->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_listBoxMapsinDir->setEditTriggers(QAbstractItemView::NoEditTriggers);
     place(m_listBoxMapsinDir, "ListBoxMapsinDir", {11, 72, 522, 231});
 
     m_comboBoxMapPlayers = new PlayerFilterBox(client);

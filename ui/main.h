@@ -11,12 +11,12 @@
 #include <memory>
 
 class QAbstractButton;
-class QListView;
 class QPushButton;
 
 namespace zelvane {
 
 class MapListModel;
+class MapListView;
 class PlayerFilterBox;
 
 // The main window: the map list, the player filter and the commands. It owns the two service objects.
@@ -68,7 +68,7 @@ private:
     FileDialog m_openDialog1;
     MapListModel* m_maps = nullptr;
     PlayerFilterBox* m_comboBoxMapPlayers = nullptr;
-    QListView* m_listBoxMapsinDir = nullptr;
+    MapListView* m_listBoxMapsinDir = nullptr;
     QAbstractButton* m_speedButtonSelectMap = nullptr;
     QWidget* m_aboutForm = nullptr;
     QWidget* m_configForm = nullptr;

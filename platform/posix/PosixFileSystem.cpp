@@ -37,18 +37,20 @@ private:
     int m_fd;
 };
 
-bool isFolderEntry(int dirFd, const dirent& entry)
+bool isFolderEntry(int dirFd, unsigned char type, const char* name)
 {
-    if (entry.d_type == DT_DIR)
+    if (type == DT_DIR)
         return true;
-    if (entry.d_type != DT_LNK && entry.d_type != DT_UNKNOWN)
+    if (type != DT_LNK && type != DT_UNKNOWN)
         return false;
     // Only links and file systems that do not fill d_type cost a stat; links to folders count as folders.
     struct stat info {};
-    return ::fstatat(dirFd, entry.d_name, &info, 0) == 0 && S_ISDIR(info.st_mode);
+    return ::fstatat(dirFd, name, &info, 0) == 0 && S_ISDIR(info.st_mode);
 }
 
-// A folder open on a descriptor; its subfolders are opened relative to it.
+// A folder open on a descriptor; its subfolders are opened relative to it. It is read with getdents64
+// straight into a buffer: a scan reads thousands of folders, and a directory stream would add three
+// calls into the kernel to each.
 class PosixFolder final : public Folder {
 public:
     static std::unique_ptr<Folder> open(int parentFd, const char* name)
@@ -57,44 +59,50 @@ public:
         struct stat info {};
         if (fd.get() < 0 || ::fstat(fd.get(), &info) != 0)
             return nullptr;
-        DIR* dir = ::fdopendir(fd.get());
-        if (!dir)
-            return nullptr;
-        fd.release();
-        return std::unique_ptr<Folder>(new PosixFolder(dir, info));
+        return std::unique_ptr<Folder>(new PosixFolder(fd.release(), info));
     }
-    ~PosixFolder() override { ::closedir(m_dir); }
+    ~PosixFolder() override { ::close(m_fd); }
 
     FolderId id() const override { return m_id; }
 
     bool list(const std::function<void(const DirEntry&)>& visit) override
     {
-        ::rewinddir(m_dir);
+        if (m_listed && ::lseek(m_fd, 0, SEEK_SET) != 0)
+            return false;
+        m_listed = true;
+        alignas(dirent64) char buffer[32 * 1024];
         DirEntry item;
-        while (const dirent* entry = ::readdir(m_dir)) {
-            if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0)
-                continue;
-            item.name = entry->d_name;
-            item.isFolder = isFolderEntry(::dirfd(m_dir), *entry);
-            visit(item);
+        for (;;) {
+            const ssize_t filled = ::getdents64(m_fd, buffer, sizeof buffer);
+            if (filled <= 0)
+                return filled == 0;
+            for (ssize_t at = 0; at < filled;) {
+                const auto* entry = reinterpret_cast<const dirent64*>(buffer + at);
+                at += entry->d_reclen;
+                if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0)
+                    continue;
+                item.name = entry->d_name;
+                item.isFolder = isFolderEntry(m_fd, entry->d_type, entry->d_name);
+                visit(item);
+            }
         }
-        return true;
     }
 
     std::unique_ptr<Folder> openSubfolder(const std::string& name) override
     {
-        return open(::dirfd(m_dir), name.c_str());
+        return open(m_fd, name.c_str());
     }
 
 private:
-    PosixFolder(DIR* dir, const struct stat& info)
-        : m_dir(dir),
+    PosixFolder(int fd, const struct stat& info)
+        : m_fd(fd),
           m_id(static_cast<unsigned long long>(info.st_dev), static_cast<unsigned long long>(info.st_ino))
     {
     }
 
-    DIR* m_dir;
+    int m_fd;
     FolderId m_id;
+    bool m_listed = false;
 };
 
 } // namespace

@@ -3,11 +3,11 @@
 #include "ui/main.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListView>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -164,7 +164,7 @@ TEST_F(MainWindowTest, SelectMapPicksFromTheListAndReportsIt)
     button("SpeedButtonSelectMap")->click();
     int picked = window().selectedMap();
     ASSERT_EQ(picked, 2);
-    auto* list = window().findChild<QListView*>(QStringLiteral("ListBoxMapsinDir"));
+    auto* list = window().findChild<QAbstractItemView*>(QStringLiteral("ListBoxMapsinDir"));
     EXPECT_EQ(list->currentIndex().row(), 2);
     ASSERT_EQ(keyboard.typed.size(), 1u);
     EXPECT_NE(keyboard.typed[0].find("Map kind \" All Maps\""), std::string::npos);

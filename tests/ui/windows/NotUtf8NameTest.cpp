@@ -4,8 +4,8 @@
 #include "platform/qt/ByteText.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QLineEdit>
-#include <QListView>
 #include <QPushButton>
 #include <QTest>
 
@@ -27,7 +27,7 @@ TEST_F(NotUtf8NameTest, TheListShowsTheMapAndTheSearchOffersAndCopiesTheSameByte
     std::ofstream(game / ("maps/" + kMap)) << "map";
     dialogs.answers = {true};
     mainform().SpeedButtonSearchMapClick();
-    auto* list = child<QListView>(mainform(), "ListBoxMapsinDir");
+    auto* list = child<QAbstractItemView>(mainform(), "ListBoxMapsinDir");
     QStringList shown;
     for (int row = 0; row < list->model()->rowCount(); ++row)
         shown << list->model()->index(row, 0).data().toString();

@@ -1,9 +1,9 @@
 #include "WindowsFixture.h"
 
 #include <QAbstractItemModel>
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QLineEdit>
-#include <QListView>
 #include <QPushButton>
 #include <QTest>
 
@@ -18,7 +18,7 @@ const char* const kValleyQuestion = "Map (2)Valley.scm selected do you want to c
 TEST_F(SearchWindowTest, SearchMapResetsTheFilterThenScansOnceThenShowsTheWindow)
 {
     auto* filter = child<QComboBox>(mainform(), "ComboBoxMapPlayers");
-    auto* list = child<QListView>(mainform(), "ListBoxMapsinDir");
+    auto* list = child<QAbstractItemView>(mainform(), "ListBoxMapsinDir");
     filter->setCurrentIndex(3);
     ASSERT_NE(filter->currentText(), QStringLiteral("All Maps"));
     struct Scan {

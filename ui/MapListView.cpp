@@ -1,0 +1,40 @@
+#include "ui/MapListView.h"
+
+#include <QEvent>
+#include <QHeaderView>
+
+namespace zelvane {
+
+MapListView::MapListView(QWidget* parent) : QTableView(parent)
+{
+    horizontalHeader()->hide();
+    horizontalHeader()->setStretchLastSection(true);
+    verticalHeader()->hide();
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    setShowGrid(false);
+    setWordWrap(false);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Tab leaves the list, as from any list box, instead of walking its cells.
+    setTabKeyNavigation(false);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    fitRowsToFont();
+}
+
+void MapListView::changeEvent(QEvent* event)
+{
+    QTableView::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        fitRowsToFont();
+}
+
+void MapListView::fitRowsToFont()
+{
+    // A list box's line: the text's height, not a table's roomier default.
+    const int height = fontMetrics().height();
+    verticalHeader()->setMinimumSectionSize(height);
+    verticalHeader()->setDefaultSectionSize(height);
+}
+
+} // namespace zelvane

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QTableView>
+
+namespace zelvane {
+
+// The map list as the player sees it: one column of paths, one line each, single selection.
+//
+// A table view rather than a list view: a list view lays out every row again after each reset (tens of
+// millions of instructions for 100,000 maps), while a table of fixed-height rows knows where any row is
+// without looking at the others, so a full list is painted as fast as a short one.
+class MapListView final : public QTableView {
+    Q_OBJECT
+public:
+    explicit MapListView(QWidget* parent = nullptr);
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    void fitRowsToFont();
+};
+
+} // namespace zelvane
