@@ -15,8 +15,8 @@
 namespace zelvane {
 namespace {
 
-// Whether the font database lists `family`, from any maker. Unlike a QFontInfo, it loads no font: for a
-// missing family that would mean asking fontconfig for a stand-in, a good part of the start's time.
+// Whether the font database lists `family`, from any maker. Unlike a QFontInfo it loads no font, which
+// for a missing family means fontconfig's search for a stand-in first: a few milliseconds of the start.
 bool installed(const QString& family)
 {
     return !QFontDatabase::styles(family).isEmpty();
