@@ -1,6 +1,7 @@
 // Start-up: the platform services are made once here and handed to the windows.
 #include "platform/KeyboardFactory.h"
 #include "platform/WindowActivatorFactory.h"
+#include "platform/fontconfig/FontWarmUp.h"
 #include "platform/keys/SendKeys.h"
 #include "platform/posix/PosixFileSystem.h"
 #include "platform/qt/ByteText.h"
@@ -18,7 +19,10 @@
 int main(int argc, char* argv[])
 {
     using namespace zelvane;
+    // The font configuration is read while the application connects to the display.
+    FontWarmUp fonts;
     QApplication app(argc, argv);
+    fonts.wait();
 
     QtDialogs dialogs(applicationTitle(toBytes(QCoreApplication::applicationFilePath())));
     std::unique_ptr<SettingsStore> store = createWineRegistryStore(defaultSettingsFolder());

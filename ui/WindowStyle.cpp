@@ -15,11 +15,18 @@
 namespace zelvane {
 namespace {
 
+// Whether the font database lists `family`, from any maker. Unlike a QFontInfo it loads no font, which
+// for a missing family means fontconfig's search for a stand-in first: a few milliseconds of the start.
+bool installed(const QString& family)
+{
+    return !QFontDatabase::styles(family).isEmpty();
+}
+
 QFont windowFont()
 {
     QFont font(QStringLiteral("MS Sans Serif"), 8);
     // Where the old bitmap face is missing, the desktop's own sans-serif takes its place.
-    if (!QFontInfo(font).exactMatch())
+    if (!installed(font.family()) || !QFontInfo(font).exactMatch())
         font.setFamily(QFontDatabase::systemFont(QFontDatabase::GeneralFont).family());
     font.setStyleHint(QFont::SansSerif);
     return font;

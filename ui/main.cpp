@@ -16,6 +16,8 @@
 #include <QPushButton>
 #include <QShowEvent>
 
+#include <utility>
+
 namespace zelvane {
 namespace {
 
@@ -90,11 +92,11 @@ void Tmainform::buildMenu()
     config1->setObjectName(QStringLiteral("Config1"));
 }
 
-void Tmainform::setForms(QWidget* aboutForm, QWidget* configForm, QWidget* searchForm)
+void Tmainform::setForms(FormSource aboutForm, FormSource configForm, FormSource searchForm)
 {
-    m_aboutForm = aboutForm;
-    m_configForm = configForm;
-    m_searchForm = searchForm;
+    m_aboutForm = std::move(aboutForm);
+    m_configForm = std::move(configForm);
+    m_searchForm = std::move(searchForm);
 }
 
 void Tmainform::FormCreate()
@@ -173,10 +175,11 @@ void Tmainform::Config1Click()
     showForm(m_configForm);
 }
 
-void Tmainform::showForm(QWidget* form)
+void Tmainform::showForm(const FormSource& source)
 {
-    if (!form)
+    if (!source)
         return;
+    QWidget* form = &source();
     // A minimised window comes back, rather than only moving up among the minimised.
     form->setWindowState(form->windowState() & ~Qt::WindowMinimized);
     form->show();

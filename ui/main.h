@@ -8,6 +8,7 @@
 
 #include <QMainWindow>
 
+#include <functional>
 #include <memory>
 
 class QAbstractButton;
@@ -26,8 +27,10 @@ public:
     explicit Tmainform(const AppServices& services);
     ~Tmainform() override;
 
-    // The windows the menu and "Search Map" show; created after this one.
-    void setForms(QWidget* aboutForm, QWidget* configForm, QWidget* searchForm);
+    // Where the windows that the menu and "Search Map" show come from; each is asked for only when it is
+    // to be shown.
+    using FormSource = std::function<QWidget&()>;
+    void setForms(FormSource aboutForm, FormSource configForm, FormSource searchForm);
 
     FScRegistry& scRegistry() { return *m_scRegistry; }
     FCommonProcedures& commonProcedures() { return *m_commonProcedures; }
@@ -60,7 +63,7 @@ private:
     void FormShow();
     void buildControls(QWidget* client);
     void buildMenu();
-    static void showForm(QWidget* form);
+    static void showForm(const FormSource& source);
 
     AppServices m_services;
     std::unique_ptr<FScRegistry> m_scRegistry;
@@ -70,9 +73,9 @@ private:
     PlayerFilterBox* m_comboBoxMapPlayers = nullptr;
     MapListView* m_listBoxMapsinDir = nullptr;
     QAbstractButton* m_speedButtonSelectMap = nullptr;
-    QWidget* m_aboutForm = nullptr;
-    QWidget* m_configForm = nullptr;
-    QWidget* m_searchForm = nullptr;
+    FormSource m_aboutForm;
+    FormSource m_configForm;
+    FormSource m_searchForm;
     bool m_placed = false;
 };
 

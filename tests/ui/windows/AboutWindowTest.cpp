@@ -48,6 +48,45 @@ TEST_F(AboutWindowTest, TheDescriptionHoldsTwentyOneLinesOnTheBottomEdgeAtAnySiz
     EXPECT_EQ(pane->geometry(), QRect(0, 203, 700, 297));
 }
 
+// How many windows of type `Window` the main window holds.
+template <typename Window> int built(const QWidget& main)
+{
+    return static_cast<int>(main.findChildren<Window*>(Qt::FindDirectChildrenOnly).size());
+}
+
+// The start builds the main window alone; each other window is built by the command that first shows
+// it, and the same window comes back every time after.
+TEST_F(AboutWindowTest, EachSecondaryWindowIsBuiltWhenFirstShownAndOnlyOnce)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> show;
+        int (*count)(const QWidget&);
+        std::function<QWidget*()> window;
+    };
+    Tmainform& main = mainform();
+    const Case cases[] = {
+        {"about", [&] { main.About2Click(); }, &built<TAboutForm>, [this] { return &about(); }},
+        {"config", [&] { main.Config1Click(); }, &built<TConfigForm>, [this] { return &config(); }},
+        {"search", [&] { main.SpeedButtonSearchMapClick(); }, &built<TSearchForm>,
+         [this] { return &search(); }},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.count(main), 0) << c.name << " is built at the start";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.show();
+        EXPECT_EQ(c.count(main), 1);
+        QWidget* shown = c.window();
+        EXPECT_TRUE(shown->isVisible());
+        EXPECT_TRUE(shown->close());
+        c.show();
+        EXPECT_EQ(c.count(main), 1);
+        EXPECT_EQ(c.window(), shown);
+        EXPECT_TRUE(shown->isVisible());
+    }
+}
+
 TEST_F(AboutWindowTest, EveryWindowHidesOnCloseAndComesBackAsLeft)
 {
     struct Case {

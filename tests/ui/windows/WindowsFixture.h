@@ -25,7 +25,9 @@
 namespace zelvane::testing {
 
 // The main window and its three secondary windows, wired as at start-up to fakes and a game folder
-// holding two maps. Nothing is built until the first use, so a test can prepare the store first.
+// holding two maps. Nothing is built until the first use, so a test can prepare the store first; a
+// secondary window is built by the program's own builder when the main window or the test first asks
+// for it.
 class WindowsFixture : public ::testing::Test, protected FakeApp {
 protected:
     WindowsFixture() : FakeApp({"(2)Valley.scm", "(4)Lost Temple.scx"}) {}
@@ -45,17 +47,17 @@ protected:
     TAboutForm& about()
     {
         mainform();
-        return *m_windows.about;
+        return m_windows.about();
     }
     TConfigForm& config()
     {
         mainform();
-        return *m_windows.config;
+        return m_windows.config();
     }
     TSearchForm& search()
     {
         mainform();
-        return *m_windows.search;
+        return m_windows.search();
     }
 
     template <typename Control> static Control* child(QWidget& window, const char* name)
