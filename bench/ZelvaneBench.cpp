@@ -1,6 +1,7 @@
 // zelvane-bench: the program's own scan, Scan command and key layer, each as one process, for bench/run.
-// Built with the program, never installed. It links no Qt, whose loading alone costs more than a scan:
-// scan-ui becomes zelvane-bench-ui, beside it, in the same process.
+// Built with the program, never installed. For the scan it loads only the C++ runtime: Qt's loading alone
+// costs more than a scan, and the X libraries' a few milliseconds. So scan-ui becomes zelvane-bench-ui,
+// and type and until-mapped zelvane-bench-x11, both beside it, in the same process.
 #include "BenchCommands.h"
 
 #include <cstdio>
@@ -26,15 +27,15 @@ bool is(const char* command, const char* name)
     return std::strcmp(command, name) == 0;
 }
 
-// Replaces this process with zelvane-bench-ui from the same folder; returns only when that fails.
-int execUi(char** argv)
+// Replaces this process with the tool `name` from the same folder; returns only when that fails.
+int execSibling(const char* name, char** argv)
 {
     std::error_code error;
     const auto self = std::filesystem::read_symlink("/proc/self/exe", error);
-    const std::string ui = (self.parent_path() / "zelvane-bench-ui").string();
-    argv[0] = const_cast<char*>(ui.c_str());
-    ::execv(ui.c_str(), argv);
-    std::perror(ui.c_str());
+    const std::string tool = (self.parent_path() / name).string();
+    argv[0] = const_cast<char*>(tool.c_str());
+    ::execv(tool.c_str(), argv);
+    std::perror(tool.c_str());
     return 127;
 }
 
@@ -46,10 +47,8 @@ int main(int argc, char** argv)
     if (argc == 4 && is(argv[1], "scan"))
         return scanCommand(argv[2], argv[3]);
     if (argc == 4 && is(argv[1], "scan-ui"))
-        return execUi(argv);
-    if (argc == 4 && is(argv[1], "type"))
-        return typeCommand(argv[2], argv[3]);
-    if (argc >= 3 && is(argv[1], "until-mapped"))
-        return untilMappedCommand(argv + 2);
+        return execSibling("zelvane-bench-ui", argv);
+    if ((argc == 4 && is(argv[1], "type")) || (argc >= 3 && is(argv[1], "until-mapped")))
+        return execSibling("zelvane-bench-x11", argv);
     return usage();
 }
