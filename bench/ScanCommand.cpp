@@ -14,7 +14,7 @@ namespace {
 class ListedMaps final : public MapList {
 public:
     void clearMaps() override { m_paths.clear(); }
-    void appendMap(std::string_view path) override { m_paths.append(path); }
+    void appendMaps(FolderMaps&& maps) override { m_paths.append(std::move(maps)); }
     int mapCount() const override { return static_cast<int>(m_paths.size()); }
     std::string mapAt(int index) const override { return m_paths.at(static_cast<std::size_t>(index)); }
     int selectedMap() const override { return -1; }

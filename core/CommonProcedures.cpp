@@ -27,8 +27,8 @@ int FCommonProcedures::ScanMapFolder(const std::string& folder, const std::strin
     if (!root)
         return 0;
     return scanTree(
-        std::move(root), folder, mask, recurse, [this](std::string_view path) { m_maps.appendMap(path); },
-        scanHelpers());
+        std::move(root), folder, mask, recurse,
+        [this](FolderMaps&& maps) { m_maps.appendMaps(std::move(maps)); }, scanHelpers());
 }
 
 void FCommonProcedures::CopyMapToCollection(const std::string& path)

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "core/FolderMaps.h"
+
 #include <string>
-#include <string_view>
 
 namespace zelvane {
 
@@ -29,8 +30,8 @@ public:
 
     // Removes every entry; nothing stays selected.
     virtual void clearMaps() = 0;
-    // Appends an entry at the end.
-    virtual void appendMap(std::string_view path) = 0;
+    // Appends the maps of one folder at the end, in their order; the list may keep their buffers.
+    virtual void appendMaps(FolderMaps&& maps) = 0;
     // The number of entries.
     virtual int mapCount() const = 0;
     // The entry at `index` (0 <= index < mapCount()).

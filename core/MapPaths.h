@@ -1,37 +1,28 @@
 #pragma once
 
+#include "core/FolderMaps.h"
+
 #include <cstddef>
-#include <cstdint>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace zelvane {
 
-// The paths of a map list, kept compactly: a run of paths in one folder keeps that folder's text once, and
-// the file names sit end to end in large blocks. A list of 100,000 maps takes a few megabytes rather than
-// a heap block per path, and as it grows nothing already stored is copied again: filling it touches each
-// byte once, where a growing array would copy (and fault in) the whole list at every doubling.
+// The paths of a map list, kept as the folders' maps came: each folder's path once and its names end to
+// end. A list of 100,000 maps takes a few megabytes rather than a heap block per path, and filling it
+// copies nothing: each folder's buffers are taken over as they are.
 class MapPaths {
 public:
     void clear();
-    // Appends `path` (bytes, "/" between folders) at the end.
-    void append(std::string_view path);
+    // Appends the folder's maps at the end, taking over their buffers.
+    void append(FolderMaps&& maps);
     std::size_t size() const { return m_size; }
     // The path at `index`; throws std::out_of_range past the end.
     std::string at(std::size_t index) const;
 
 private:
-    struct Entry {
-        std::uint32_t folder; // in m_folders
-        std::uint32_t block;  // in m_names
-        std::uint32_t offset; // in that block
-        std::uint32_t length;
-    };
-
-    std::vector<std::string> m_folders;
-    std::vector<std::string> m_names;          // blocks that are never reallocated once started
-    std::vector<std::vector<Entry>> m_entries; // likewise
+    std::vector<FolderMaps> m_folders;
+    std::vector<std::size_t> m_firstIndex; // the list index of each folder's first map
     std::size_t m_size = 0;
 };
 

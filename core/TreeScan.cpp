@@ -24,8 +24,7 @@ bool isHidden(const std::string& name)
 
 // What one folder holds for the scan.
 struct Listing {
-    std::string names; // the matching files' names, end to end
-    std::vector<std::size_t> nameEnds;
+    FolderMaps maps; // its folder's path is set when handed out: through links, a folder has several
     std::vector<std::string> subfolders;
     std::vector<std::size_t> subfolderNodes; // where each subfolder's opening is recorded
 };
@@ -210,32 +209,34 @@ void Reader::read(std::unique_ptr<Folder> folder, FolderId id)
 
 std::unique_ptr<Listing> Reader::list(Folder& folder) const
 {
+    // The names are gathered in a buffer of the thread's that grows once, and copied to their exact size:
+    // they stay in the map list for as long as it lasts.
+    thread_local FolderMaps gathered;
+    gathered.names.clear();
+    gathered.ends.clear();
     auto listing = std::make_unique<Listing>();
     folder.list([&](const DirEntry& entry) {
-        if (!entry.isFolder && matchesMask(entry.name, m_mask)) {
-            listing->names += entry.name;
-            listing->nameEnds.push_back(listing->names.size());
-        } else if (entry.isFolder && m_recurse && !isHidden(entry.name)) {
+        if (!entry.isFolder && matchesMask(entry.name, m_mask))
+            gathered.add(entry.name);
+        else if (entry.isFolder && m_recurse && !isHidden(entry.name))
             listing->subfolders.push_back(entry.name);
-        }
     });
+    listing->maps.names = std::string(gathered.names);
+    listing->maps.ends = std::vector<std::uint32_t>(gathered.ends);
     return listing;
 }
 
-// Hands out the files of `listing` and then of its subfolders; `path` is the folder's path, and is the
-// buffer every file's path is made in.
-int handOut(Reader& reader, const Listing& listing, std::string& path, std::set<FolderId>& entered,
-            const std::function<void(std::string_view)>& found)
+// Hands out the files of `listing` and then of its subfolders; `path` is the folder's path, and the
+// buffer its subfolders' paths are made in.
+int handOut(Reader& reader, Listing& listing, std::string& path, std::set<FolderId>& entered,
+            const std::function<void(FolderMaps&&)>& found)
 {
     const std::size_t folderLength = path.size();
-    std::size_t start = 0;
-    for (std::size_t end : listing.nameEnds) {
-        path.resize(folderLength);
-        path.append(listing.names, start, end - start);
-        found(path);
-        start = end;
+    int count = static_cast<int>(listing.maps.size());
+    if (count > 0) {
+        listing.maps.folder = path;
+        found(std::move(listing.maps));
     }
-    int count = static_cast<int>(listing.nameEnds.size());
     for (std::size_t i = 0; i < listing.subfolders.size(); ++i) {
         const Node node = reader.opened(listing.subfolderNodes[i]);
         if (!node.opened || !entered.insert(node.id).second)
@@ -253,7 +254,7 @@ int handOut(Reader& reader, const Listing& listing, std::string& path, std::set<
 } // namespace
 
 int scanTree(std::unique_ptr<Folder> root, const std::string& rootPath, std::string_view mask, bool recurse,
-             const std::function<void(std::string_view path)>& found, unsigned helpers)
+             const std::function<void(FolderMaps&& maps)>& found, unsigned helpers)
 {
     Reader reader(mask, recurse);
     const FolderId rootId = reader.readRoot(std::move(root));

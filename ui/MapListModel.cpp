@@ -3,6 +3,8 @@
 #include "platform/qt/ByteText.h"
 #include "ui/WindowStyle.h"
 
+#include <utility>
+
 namespace zelvane {
 
 MapListModel::BulkChange::BulkChange(MapListModel& model) : m_model(model)
@@ -40,14 +42,16 @@ void MapListModel::clear()
     endResetModel();
 }
 
-void MapListModel::append(std::string_view path)
+void MapListModel::append(FolderMaps&& maps)
 {
     if (m_bulk) {
-        m_paths.append(path);
+        m_paths.append(std::move(maps));
         return;
     }
-    beginInsertRows({}, count(), count());
-    m_paths.append(path);
+    if (maps.size() == 0)
+        return;
+    beginInsertRows({}, count(), count() + static_cast<int>(maps.size()) - 1);
+    m_paths.append(std::move(maps));
     endInsertRows();
 }
 

@@ -5,7 +5,6 @@
 #include <QAbstractListModel>
 
 #include <string>
-#include <string_view>
 
 namespace zelvane {
 
@@ -31,7 +30,7 @@ public:
     QVariant data(const QModelIndex& index, int role) const override;
 
     void clear();
-    void append(std::string_view path);
+    void append(FolderMaps&& maps);
     std::string at(int row) const { return m_paths.at(static_cast<size_t>(row)); }
     int count() const { return static_cast<int>(m_paths.size()); }
 

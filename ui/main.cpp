@@ -202,9 +202,9 @@ void Tmainform::clearMaps()
     m_maps->clear();
 }
 
-void Tmainform::appendMap(std::string_view path)
+void Tmainform::appendMaps(FolderMaps&& maps)
 {
-    m_maps->append(path);
+    m_maps->append(std::move(maps));
 }
 
 int Tmainform::mapCount() const

@@ -38,7 +38,7 @@ public:
     std::string playerFilterText() const override;
     void resetPlayerFilter() override;
     void clearMaps() override;
-    void appendMap(std::string_view path) override;
+    void appendMaps(FolderMaps&& maps) override;
     int mapCount() const override;
     std::string mapAt(int index) const override;
     int selectedMap() const override;

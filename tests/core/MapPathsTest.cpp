@@ -9,31 +9,44 @@
 namespace zelvane::testing {
 namespace {
 
-// Every path comes back as it went in, whatever folders it shares with its neighbours.
-TEST(MapPathsTest, GivesBackEachPathAsAppended)
+FolderMaps folder(std::string path, std::vector<std::string> names)
 {
-    const std::vector<std::string> paths{
-        "/g/maps/(2)Valley.scm",
-        "/g/maps/(4)Lost Temple.scx",          // the same folder as the one before
-        "/g/maps/set/(8)Big Game Hunters.scm", // a subfolder
-        "/g/maps/(3)Back again.scm",           // an earlier folder, after another one
-        "/root.scm",
-        "no-folder.scm",
-        "/g/maps/trailing/",
-        "",
-        std::string("/g/\xff\xfe/bytes \x80.scm"),
-    };
+    FolderMaps maps;
+    maps.folder = std::move(path);
+    for (const auto& name : names)
+        maps.add(name);
+    return maps;
+}
+
+// Every path comes back whole and in order, whichever folder holds it.
+TEST(MapPathsTest, GivesBackEachPathInOrder)
+{
     MapPaths list;
-    for (const auto& path : paths)
-        list.append(path);
-    ASSERT_EQ(list.size(), paths.size());
-    for (std::size_t i = 0; i < paths.size(); ++i)
-        EXPECT_EQ(list.at(i), paths[i]) << i;
-    EXPECT_THROW(list.at(paths.size()), std::out_of_range);
+    list.append(folder("/g/maps/", {"(2)Valley.scm", "(4)Lost Temple.scx"}));
+    list.append(folder("/g/maps/set/", {}));
+    list.append(folder("/g/maps/set/", {"(8)Big Game Hunters.scm"}));
+    list.append(folder("/g/maps/", {"(3)Back again.scm", "", "x"}));
+    list.append(folder("", {"no-folder.scm"}));
+    list.append(folder("/g/\xff\xfe/", {"bytes \x80.scm"}));
+    const std::vector<std::string> expected{
+        "/g/maps/(2)Valley.scm",
+        "/g/maps/(4)Lost Temple.scx",
+        "/g/maps/set/(8)Big Game Hunters.scm",
+        "/g/maps/(3)Back again.scm",
+        "/g/maps/",
+        "/g/maps/x",
+        "no-folder.scm",
+        "/g/\xff\xfe/bytes \x80.scm",
+    };
+    ASSERT_EQ(list.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(list.at(i), expected[i]) << i;
+    EXPECT_THROW(list.at(expected.size()), std::out_of_range);
 
     list.clear();
     EXPECT_EQ(list.size(), 0u);
-    list.append("/x/y.scm");
+    EXPECT_THROW(list.at(0), std::out_of_range);
+    list.append(folder("/x/", {"y.scm"}));
     EXPECT_EQ(list.at(0), "/x/y.scm");
 }
 

@@ -92,12 +92,21 @@ void walk(const Tree& tree, int index, const std::string& path, std::set<int>& e
             walk(tree, entry.folder, path + entry.name + "/", entered, found);
 }
 
+// The scan's receiver: every path, in the order handed out.
+std::function<void(FolderMaps&&)> collectInto(std::vector<std::string>& found)
+{
+    return [&found](FolderMaps&& maps) {
+        EXPECT_GT(maps.size(), 0u) << "no folder without maps is handed out";
+        for (std::size_t i = 0; i < maps.size(); ++i)
+            found.push_back(maps.path(i));
+    };
+}
+
 std::vector<std::string> scan(const Tree& tree, unsigned helpers)
 {
     std::vector<std::string> found;
-    const int count = scanTree(
-        std::make_unique<TreeFolder>(tree, 0), "/maps/", "*.scm", true,
-        [&](std::string_view path) { found.emplace_back(path); }, helpers);
+    const int count =
+        scanTree(std::make_unique<TreeFolder>(tree, 0), "/maps/", "*.scm", true, collectInto(found), helpers);
     EXPECT_EQ(count, static_cast<int>(found.size()));
     return found;
 }
@@ -123,9 +132,7 @@ TEST(TreeScan, WithoutRecursionOnlyTheFirstFoldersFiles)
     tree.nodes[0].entries = {{"sub", 1}, {"(2)top.scm"}};
     tree.nodes[1].entries = {{"(2)below.scm"}};
     std::vector<std::string> found;
-    scanTree(
-        std::make_unique<TreeFolder>(tree, 0), "/maps/", "*.scm", false,
-        [&](std::string_view path) { found.emplace_back(path); }, 3);
+    scanTree(std::make_unique<TreeFolder>(tree, 0), "/maps/", "*.scm", false, collectInto(found), 3);
     EXPECT_EQ(found, std::vector<std::string>{"/maps/(2)top.scm"});
 }
 
@@ -135,7 +142,7 @@ TEST(TreeScan, AFailureOnAnyThreadReachesTheCaller)
         const char* name;
         unsigned helpers;
         bool listFails;   // no folder below the first can be read
-        int throwAtFound; // the receiver of the files fails at this one (or -1)
+        int throwAtFound; // the receiver of the files fails at this folder (or -1)
     };
     const Case cases[] = {
         {"unreadable folder, one thread", 0, true, -1},
@@ -149,7 +156,7 @@ TEST(TreeScan, AFailureOnAnyThreadReachesTheCaller)
         int calls = 0;
         EXPECT_THROW(scanTree(
                          std::make_unique<TreeFolder>(tree, 0), "/maps/", "*.scm", true,
-                         [&](std::string_view) {
+                         [&](FolderMaps&&) {
                              if (++calls == c.throwAtFound)
                                  throw std::runtime_error("full");
                          },

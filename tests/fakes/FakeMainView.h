@@ -29,7 +29,11 @@ public:
         maps.clear();
         selected = -1;
     }
-    void appendMap(std::string_view path) override { maps.emplace_back(path); }
+    void appendMaps(FolderMaps&& found) override
+    {
+        for (std::size_t i = 0; i < found.size(); ++i)
+            maps.push_back(found.path(i));
+    }
     int mapCount() const override { return static_cast<int>(maps.size()); }
     std::string mapAt(int index) const override { return maps.at(static_cast<size_t>(index)); }
     int selectedMap() const override { return selected; }
