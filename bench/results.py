@@ -125,9 +125,10 @@ def section(folder, runs):
         "",
         "Written by `bench/run` on %s, on %s; load average %s at the end."
         % (now, machine(), " ".join(load_avg)),
-        "Medians of %d runs each (hyperfine), whole processes; CPU is user + system time. \"Scan click → list "
-        "painted\" is `zelvane-bench scan-ui DIR` less the same on an empty folder (the window's start)."
-        % runs,
+        "Medians of %d runs each (hyperfine), %d on the tree of 100,000 files, whose figures the 1,000,000 "
+        "row multiplies by ten; whole processes; CPU is user + system time. \"Scan click → list painted\" is "
+        "`zelvane-bench scan-ui DIR` less the same on an empty folder (the window's start)."
+        % (runs, 3 * runs),
         "",
         "| measure | ours | against | ratio | target | |",
         "|---|---|---|---|---|---|",
