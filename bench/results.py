@@ -4,6 +4,7 @@
 Only the part between the "bench/run" markers is replaced; the rest of the file is kept as it stands.
 """
 import datetime
+import glob
 import json
 import os
 import platform
@@ -15,10 +16,24 @@ END = "<!-- bench/run: end -->"
 
 
 def load(folder, name):
-    path = os.path.join(folder, name + ".json")
-    if not os.path.exists(path):
-        return None
-    return {r["command"]: r for r in json.load(open(path))["results"]}
+    """hyperfine's results of NAME.json, or of its rounds NAME.roundK.json taken together."""
+    paths = [os.path.join(folder, name + ".json")]
+    paths += sorted(glob.glob(os.path.join(glob.escape(folder), name + ".round*.json")))
+    merged = {}
+    for path in filter(os.path.exists, paths):
+        for r in json.load(open(path))["results"]:
+            merged.setdefault(r["command"], []).append(r)
+    return {command: combine(rounds) for command, rounds in merged.items()} or None
+
+
+def combine(rounds):
+    """One result from several rounds of the same command: the median of all their times."""
+    if len(rounds) == 1:
+        return rounds[0]
+    times = [t for r in rounds for t in r["times"]]
+    mean = lambda key: sum(r[key] * len(r["times"]) for r in rounds) / len(times)
+    return dict(rounds[0], times=times, median=statistics.median(times), mean=statistics.mean(times),
+                user=mean("user"), system=mean("system"))
 
 
 def pick(results, word):
@@ -126,7 +141,8 @@ def section(folder, runs):
         "Written by `bench/run` on %s, on %s; load average %s at the end."
         % (now, machine(), " ".join(load_avg)),
         "Medians of %d runs each (hyperfine), %d on the tree of 100,000 files, whose figures the 1,000,000 "
-        "row multiplies by ten; whole processes; CPU is user + system time. \"Scan click → list painted\" is "
+        "rows multiply by ten; the two trees' and the start's in four rounds that take turns; whole "
+        "processes; CPU is user + system time. \"Scan click → list painted\" is "
         "`zelvane-bench scan-ui DIR` less the same on an empty folder (the window's start)."
         % (runs, 3 * runs),
         "",
