@@ -29,6 +29,14 @@ void MapListView::changeEvent(QEvent* event)
         fitRowsToFont();
 }
 
+QModelIndex MapListView::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)
+{
+    // Home and End go to the first and the last map, as in any list; a table would go along the row.
+    if (action == MoveHome || action == MoveEnd)
+        modifiers |= Qt::ControlModifier;
+    return QTableView::moveCursor(action, modifiers);
+}
+
 void MapListView::fitRowsToFont()
 {
     // A list box's line: the text's height, not a table's roomier default.

@@ -171,6 +171,27 @@ TEST_F(MainWindowTest, SelectMapPicksFromTheListAndReportsIt)
     EXPECT_EQ(window().scRegistry().PriorMap, std::filesystem::path(window().mapAt(2)).filename().string());
 }
 
+TEST_F(MainWindowTest, TheMapListIsDrivenLikeAListBox)
+{
+    window().show();
+    button("ScanMaps")->click();
+    auto* list = window().findChild<QAbstractItemView*>(QStringLiteral("ListBoxMapsinDir"));
+    window().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
+    list->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), list);
+    // One line of text a row, each row the whole path.
+    EXPECT_EQ(list->visualRect(list->model()->index(1, 0)).height(), list->fontMetrics().height());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
+    EXPECT_EQ(window().selectedMap(), window().mapCount() - 1);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Home);
+    EXPECT_EQ(window().selectedMap(), 0);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    EXPECT_EQ(window().selectedMap(), 1);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), filterBox()) << "Tab leaves the list for the player filter";
+}
+
 TEST_F(MainWindowTest, ControlsCarryTheirNamesAndTheSpeedButtonsTakeNoFocus)
 {
     for (const char* name : {"ScanMaps", "SpeedButtonSelectMap", "SpeedButton3", "SpeedButton2"}) {
