@@ -2,6 +2,7 @@
 
 #include <cerrno>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace zelvane::posix {
@@ -55,6 +56,15 @@ bool copyAll(int from, int to)
         if (!writeAll(to, std::string_view(buffer, static_cast<std::size_t>(got))))
             return false;
     }
+}
+
+void flushFolder(const std::string& folder)
+{
+    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    ::fsync(fd);
+    ::close(fd);
 }
 
 } // namespace zelvane::posix
