@@ -3,11 +3,11 @@ BUILD_DIR ?= build
 BUILD_TYPE ?= RelWithDebInfo
 PREFIX ?= /usr/local
 CMAKE_FLAGS ?=
-ifeq ($(CI),true)
-CMAKE_FLAGS += -DZELVANE_WERROR=ON
-endif
+# Warnings as errors: .ci/run sets WERROR=ON itself.
+WERROR ?= OFF
 
-.PHONY: all deps configure build run test check-sanitize fuzz bench format clean install uninstall package
+.PHONY: all deps configure build run test check check-format check-sanitize fuzz bench format clean install uninstall \
+	package
 
 all: build
 
@@ -15,7 +15,7 @@ deps:
 	@scripts/install-deps.sh
 
 configure: deps
-	@cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) $(CMAKE_FLAGS) >/dev/null
+	@cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DZELVANE_WERROR=$(WERROR) $(CMAKE_FLAGS)
 
 build: configure
 	@cmake --build $(BUILD_DIR)
@@ -26,6 +26,15 @@ run: build
 test: build
 	cd $(BUILD_DIR) && ctest --output-on-failure $(CTEST_ARGS)
 
+# The quick loop: the tests that need no display, no Wine and no package, in seconds.
+check: build
+	cd $(BUILD_DIR) && ctest --output-on-failure -L unit -j2 $(CTEST_ARGS)
+
+# Every C++ file formatted as .clang-format says, without changing any.
+check-format: deps
+	@git ls-files '*.cpp' '*.h' | grep -E '^(base|core|platform|ui|tests|bench)/' | \
+		xargs clang-format --dry-run -Werror
+
 # The whole suite under AddressSanitizer (leak checking on) and UndefinedBehaviorSanitizer, in a build folder
 # of its own. The e2e and wine tests are left out: they drive third-party programs (Wine, the game window's
 # stand-ins), which the sanitizers do not instrument, through the same code the other tests already cover,
@@ -35,7 +44,7 @@ test: build
 SANITIZE_DIR ?= build-sanitize
 check-sanitize: deps
 	@cmake -S . -B $(SANITIZE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZELVANE_SANITIZE=ON \
-		-DZELVANE_BUILD_BENCH=OFF $(CMAKE_FLAGS) -DZELVANE_WERROR=OFF >/dev/null
+		-DZELVANE_BUILD_BENCH=OFF $(CMAKE_FLAGS) -DZELVANE_WERROR=OFF
 	@cmake --build $(SANITIZE_DIR)
 	cd $(SANITIZE_DIR) && ASAN_OPTIONS=detect_leaks=1:check_initialization_order=1 \
 		LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
@@ -47,7 +56,7 @@ FUZZ_SECONDS ?= 60
 FUZZ_TARGETS := fuzz_registry fuzz_sendkeys fuzz_mask fuzz_paths
 fuzz: deps
 	@CC=clang CXX=clang++ cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZELVANE_FUZZ=ON \
-		-DZELVANE_BUILD_BENCH=OFF $(CMAKE_FLAGS) >/dev/null
+		-DZELVANE_BUILD_BENCH=OFF $(CMAKE_FLAGS)
 	@cmake --build $(FUZZ_DIR) --target $(FUZZ_TARGETS)
 	@tests/fuzz/run $(FUZZ_DIR) $(FUZZ_SECONDS) $(FUZZ_TARGETS)
 

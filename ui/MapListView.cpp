@@ -1,5 +1,7 @@
 #include "ui/MapListView.h"
 
+#include "ui/MapListAccessible.h"
+
 #include <QEvent>
 #include <QHeaderView>
 
@@ -20,6 +22,7 @@ MapListView::MapListView(QWidget* parent) : QTableView(parent)
     setTabKeyNavigation(false);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     fitRowsToFont();
+    installMapListAccessibility();
 }
 
 void MapListView::changeEvent(QEvent* event)

@@ -70,6 +70,8 @@ deb)
     for library in libc6 libqt6widgets6 libjpeg62-turbo libxtst6; do
         grep -q "\b$library\b" <<<"$depends" || fail "Depends lacks $library: $depends"
     done
+    # What a distribution asks of a package: lintian finds no error and no warning in it.
+    lintian --fail-on error,warning "$deb" || fail "lintian finds fault with $deb"
     ;;
 uninstall)
     rm -rf "$out"

@@ -6,9 +6,9 @@
 #include "fakes/FakeStore.h"
 #include "fakes/TempDir.h"
 #include "platform/posix/PosixFileSystem.h"
-#include "platform/winereg/WinePrefix.h"
 #include "platform/qt/QtDialogs.h"
 #include "platform/qt/QtShell.h"
+#include "platform/winereg/WinePrefix.h"
 #include "ui/main.h"
 
 #include <QMessageBox>

@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
@@ -190,6 +191,30 @@ TEST_F(MainWindowTest, TheMapListIsDrivenLikeAListBox)
     EXPECT_EQ(window().selectedMap(), 1);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     EXPECT_EQ(QApplication::focusWidget(), filterBox()) << "Tab leaves the list for the player filter";
+}
+
+// What the desktop's accessibility bridge reads and passes on to a screen reader.
+TEST_F(MainWindowTest, AssistiveTechnologySeesTheMapListAsAListOfItsMaps)
+{
+    window().show();
+    button("ScanMaps")->click();
+    auto* list = window().findChild<QAbstractItemView*>(QStringLiteral("ListBoxMapsinDir"));
+    QAccessibleInterface* seen = QAccessible::queryAccessibleInterface(list);
+    ASSERT_NE(seen, nullptr);
+    EXPECT_EQ(seen->role(), QAccessible::List);
+    ASSERT_EQ(seen->childCount(), window().mapCount());
+    QAccessibleInterface* second = seen->child(1);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->role(), QAccessible::ListItem);
+    EXPECT_EQ(second->text(QAccessible::Name).toStdString(), window().mapAt(1));
+    EXPECT_EQ(seen->indexOfChild(second), 1);
+
+    window().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
+    list->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Home);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    EXPECT_TRUE(second->state().focused && second->state().selected);
 }
 
 TEST_F(MainWindowTest, ControlsCarryTheirNamesAndTheSpeedButtonsTakeNoFocus)
