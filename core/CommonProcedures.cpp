@@ -33,7 +33,7 @@ int FCommonProcedures::ScanMapFolder(const std::string& folder, const std::strin
 
 void FCommonProcedures::CopyMapToCollection(const std::string& path)
 {
-    std::string collection = collectionFolder(m_registry.ScDir);
+    std::string collection = collectionFolder(m_services.fileSystem, m_registry.ScDir);
     DeleteFolder(collection);
     std::string name = fileNamePart(path);
     std::string target = collection + "/" + name;
@@ -77,7 +77,7 @@ bool FCommonProcedures::PickRandomMap()
 void FCommonProcedures::ScanMaps()
 {
     m_maps.clearMaps();
-    ScanMapFolder(gameMapsFolder(m_registry.ScDir), BuildMapMask(), true);
+    ScanMapFolder(gameMapsFolder(m_services.fileSystem, m_registry.ScDir), BuildMapMask(), true);
 }
 
 void FCommonProcedures::SelectMap()

@@ -27,6 +27,10 @@ public:
         scans += path == root;
         return m_real.openFolder(path);
     }
+    std::string entryNamed(const std::string& f, const std::string& n) override
+    {
+        return m_real.entryNamed(f, n);
+    }
     bool folderExists(const std::string& p) override { return m_real.folderExists(p); }
     bool createFolders(const std::string& p) override { return m_real.createFolders(p); }
     bool copyFile(const std::string& f, const std::string& t) override { return m_real.copyFile(f, t); }
