@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -11,5 +12,12 @@ bool readAll(int fd, std::string& content);
 bool writeAll(int fd, std::string_view bytes);
 // Copies what is left of `from` to `to`; false on a read or write error.
 bool copyAll(int from, int to);
+
+// Whether `found` says yes to a piece of the regular file `path`. The file is read through one small buffer,
+// each piece handed over with the last `overlap` bytes (at most 4 KiB) of the one before in front of it, so
+// that a large file costs no memory and a text across two pieces is still seen. False for anything but a
+// regular file, and on a read error.
+bool findInFile(const std::string& path, std::size_t overlap,
+                const std::function<bool(std::string_view)>& found);
 
 } // namespace zelvane::posix

@@ -2,15 +2,18 @@
 
 #include "base/Ascii.h"
 #include "base/WineName.h"
+#include "platform/posix/WholeFile.h"
 #include "platform/winereg/RegDisk.h"
 #include "platform/winereg/RegHive.h"
 #include "platform/winereg/WineRegistry.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string_view>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -76,16 +79,21 @@ bool isDriveLetter(char c)
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
 
-// Whether the registry text may hold one of kGameKeys: a section whose name ends in the game's. A prefix's
-// system.reg runs to megabytes, and most prefixes hold other games: those are passed over unparsed.
-bool mayHoldGameKey(std::string_view text)
+// Whether the registry file may hold one of kGameKeys: a section whose name ends in the game's. A prefix's
+// system.reg runs to megabytes, and most prefixes hold other games: those are passed over unparsed, read
+// through a small buffer.
+bool mayHoldGameKey(const std::string& registryFile)
 {
-    constexpr std::string_view kEnd = "\\starcraft]";
-    for (std::size_t at = text.find(']'); at != std::string_view::npos; at = text.find(']', at + 1))
-        if (at + 1 >= kEnd.size() &&
-            equalIgnoringAsciiCase(text.substr(at + 1 - kEnd.size(), kEnd.size()), kEnd))
-            return true;
-    return false;
+    constexpr std::string_view kEnd = "\\\\starcraft]";
+    return posix::findInFile(registryFile, kEnd.size() - 1, [&](std::string_view text) {
+        // Every section has its "]": the last letter is looked at first, as most sections end otherwise.
+        for (std::size_t at = text.find(']', kEnd.size() - 1); at != std::string_view::npos;
+             at = text.find(']', at + 1))
+            if (asciiLower(text[at - 1]) == 't' &&
+                equalIgnoringAsciiCase(text.substr(at + 1 - kEnd.size(), kEnd.size()), kEnd))
+                return true;
+        return false;
+    });
 }
 
 // The game folders the hive records, in the order of kGameKeys.
@@ -126,6 +134,27 @@ std::optional<Candidate> gameIn(const std::string& prefix)
     }
 }
 
+// The game in each of `prefixes`, in their order. A few threads read them at once: a home may hold hundreds
+// of prefixes, and their registries run to megabytes each.
+std::vector<std::optional<Candidate>> gamesIn(const std::vector<std::string>& prefixes)
+{
+    std::vector<std::optional<Candidate>> games(prefixes.size());
+    std::atomic<std::size_t> next{0};
+    const auto work = [&] {
+        for (std::size_t i; (i = next++) < prefixes.size();)
+            games[i] = gameIn(prefixes[i]);
+    };
+    const std::size_t helpers = std::min<std::size_t>(
+        {std::max(std::thread::hardware_concurrency(), 1u) - 1, 3, prefixes.size() / 16});
+    std::vector<std::jthread> threads;
+    for (std::size_t i = 0; i < helpers; ++i)
+        threads.emplace_back(work);
+    work();
+    for (std::jthread& thread : threads)
+        thread.join();
+    return games;
+}
+
 } // namespace
 
 WineHome WineHome::ofThisUser()
@@ -161,9 +190,10 @@ std::string linuxPathInPrefix(const std::string& prefix, const std::string& wind
 
 std::string installedGameFolder(const std::string& prefix)
 {
+    const std::string registryFile = prefix.empty() ? std::string() : join(prefix, "system.reg");
     std::string content;
-    if (prefix.empty() || reg::readWholeFile(join(prefix, "system.reg"), content) != reg::ReadResult::Read ||
-        !mayHoldGameKey(content))
+    if (registryFile.empty() || !mayHoldGameKey(registryFile) ||
+        reg::readWholeFile(registryFile, content) != reg::ReadResult::Read)
         return {};
     const std::optional<reg::Hive> hive = reg::Hive::parse(std::move(content));
     if (!hive)
@@ -186,9 +216,8 @@ std::string WinePrefixLocator::startFolder()
     try {
         const std::vector<std::string> prefixes = m_prefixes();
         std::optional<Candidate> newest;
-        for (const std::string& prefix : prefixes)
-            if (std::optional<Candidate> game = gameIn(prefix);
-                game && (!newest || game->changed > newest->changed))
+        for (std::optional<Candidate>& game : gamesIn(prefixes))
+            if (game && (!newest || game->changed > newest->changed))
                 newest = std::move(game);
         if (newest)
             return newest->folder;
