@@ -29,8 +29,8 @@ std::string linuxPathInPrefix(const std::string& prefix, const std::string& wind
 std::string installedGameFolder(const std::string& prefix);
 
 // The game folder in one of several Wine prefixes, else the first prefix's drive_c that exists. Where more
-// than one prefix holds the game, the game folder changed last wins (its own modification time: installing,
-// patching or adding maps changes it); between equal times, the earlier prefix in the list.
+// than one prefix holds the game, the game folder changed last wins (its own modification time: installing or
+// patching the game changes it), as the copy the player uses; between equal times, the earlier prefix.
 class WinePrefixLocator final : public GameLocator {
 public:
     // The prefixes to look in, in order; asked afresh each time, as launchers make and remove them.
