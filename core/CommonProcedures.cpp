@@ -34,12 +34,38 @@ int FCommonProcedures::ScanMapFolder(const std::string& folder, const std::strin
 void FCommonProcedures::CopyMapToCollection(const std::string& path)
 {
     std::string collection = collectionFolder(m_services.fileSystem, m_registry.ScDir);
-    DeleteFolder(collection);
     std::string name = fileNamePart(path);
     std::string target = collection + "/" + name;
-    m_services.fileSystem.createFolders(collection);
-    if (m_services.fileSystem.copyFile(path, target))
-        m_services.dialogs.information("Map" + name + " was copied  to " + target);
+    // The pick is copied whole into the maps folder before the old collection goes anywhere: a copy that
+    // fails (a vanished map, a full disk) then costs the player nothing, and a pick that lies inside the
+    // collection folder is still there to copy. The maps folder holds the collection folder, so the copy
+    // takes its place by a rename.
+    std::string staged;
+    FileResult result = stageCopy(path, staged);
+    if (!result.ok) {
+        m_services.dialogs.warning(copyFailure(name, collection, result.reason));
+        return;
+    }
+    if (m_services.fileSystem.folderExists(collection) && !DeleteFolder(collection))
+        m_services.dialogs.warning(collectionKept(collection));
+    result = m_services.fileSystem.createFolders(collection);
+    if (result.ok)
+        result = m_services.fileSystem.placeStaged(staged, target);
+    if (!result.ok) {
+        m_services.fileSystem.discardStaged(staged);
+        m_services.dialogs.warning(copyFailure(name, collection, result.reason));
+        return;
+    }
+    m_services.dialogs.information("Map" + name + " was copied  to " + target);
+}
+
+FileResult FCommonProcedures::stageCopy(const std::string& path, std::string& staged)
+{
+    if (path.empty())
+        return FileResult::failure("No map was chosen");
+    std::string maps = gameMapsFolder(m_services.fileSystem, m_registry.ScDir);
+    FileResult result = m_services.fileSystem.createFolders(maps);
+    return result.ok ? m_services.fileSystem.stageCopy(path, maps, staged) : result;
 }
 
 bool FCommonProcedures::DeleteFolder(const std::string& path)

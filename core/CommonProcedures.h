@@ -36,7 +36,9 @@ public:
     // Appends the files of `folder` (ending in "/") matching `mask`, and with `recurse` those of every
     // folder below it that is not hidden, depth first; returns how many it appended.
     int ScanMapFolder(const std::string& folder, const std::string& mask, bool recurse);
-    // Empties the collection folder and copies the map `path` into it, confirming a successful copy.
+    // Copies the map `path` into the collection folder in place of what it held, which goes to the trash;
+    // confirms a copy, and warns when the map could not be copied (the collection is then as it was) or
+    // the old collection could not go to the trash (it is then left in place, beside the copy).
     void CopyMapToCollection(const std::string& path);
     // Deletes the folder `path` with its contents, to the trash; true when it existed and went.
     bool DeleteFolder(const std::string& path);
@@ -55,6 +57,7 @@ public:
 
 private:
     void offerCopy(const std::string& path);
+    FileResult stageCopy(const std::string& path, std::string& staged);
     void reportPick(const std::string& mapName);
 
     FScRegistry& m_registry;

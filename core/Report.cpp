@@ -49,4 +49,14 @@ std::string copyQuestion(const std::string& name)
            "directory?";
 }
 
+std::string copyFailure(const std::string& name, const std::string& collection, const std::string& reason)
+{
+    return "Map " + name + " could not be copied to " + collection + ": " + reason + ".";
+}
+
+std::string collectionKept(const std::string& collection)
+{
+    return "The old collection in " + collection + " could not be moved to the trash and was left in place.";
+}
+
 } // namespace zelvane

@@ -19,5 +19,9 @@ std::string composeReportLine(const std::string& mapName, const std::string& pla
 
 // The question that offers to copy the map `name` to the collection folder.
 std::string copyQuestion(const std::string& name);
+// The warning that the map `name` was not copied into the collection folder `collection`, and why.
+std::string copyFailure(const std::string& name, const std::string& collection, const std::string& reason);
+// The warning that the old contents of the collection folder could not go to the trash and were kept.
+std::string collectionKept(const std::string& collection);
 
 } // namespace zelvane

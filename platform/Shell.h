@@ -14,7 +14,8 @@ public:
 
     // Opens a program, document, web or mail address as the desktop would; the outcome is not reported.
     virtual void open(const std::string& target) = 0;
-    // Deletes the folder and its contents without asking, to the trash where there is one; true on success.
+    // Moves the folder and its contents to the desktop's trash without asking; true on success. Where no
+    // trash can take it (another disk without one, a mount point), the folder stays where it is.
     virtual bool deleteFolderToTrash(const std::string& path) = 0;
 };
 

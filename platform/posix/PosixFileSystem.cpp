@@ -106,6 +106,11 @@ private:
     bool m_listed = false;
 };
 
+FileResult systemFailure()
+{
+    return FileResult::failure(std::strerror(errno));
+}
+
 } // namespace
 
 std::unique_ptr<Folder> PosixFileSystem::openFolder(const std::string& path)
@@ -133,35 +138,75 @@ bool PosixFileSystem::folderExists(const std::string& path)
     return !path.empty() && ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-bool PosixFileSystem::createFolders(const std::string& path)
+FileResult PosixFileSystem::createFolders(const std::string& path)
 {
-    if (path.empty() || folderExists(path))
-        return !path.empty();
+    if (path.empty())
+        return FileResult::failure(std::strerror(ENOENT));
+    if (folderExists(path))
+        return FileResult::success();
     std::string parent = parentFolder(path);
-    if (parent != path && parent != "." && !folderExists(parent) && !createFolders(parent))
-        return false;
-    return ::mkdir(path.c_str(), 0777) == 0 || (errno == EEXIST && folderExists(path));
+    if (parent != path && parent != "." && !folderExists(parent))
+        if (FileResult made = createFolders(parent); !made.ok)
+            return made;
+    if (::mkdir(path.c_str(), 0777) == 0 || (errno == EEXIST && folderExists(path)))
+        return FileResult::success();
+    return systemFailure();
 }
 
-bool PosixFileSystem::copyFile(const std::string& from, const std::string& to)
+FileResult PosixFileSystem::stageCopy(const std::string& from, const std::string& folder, std::string& staged)
 {
     // Without O_NONBLOCK a named pipe would wait for a writer that never comes.
     Fd source(::open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
     struct stat info {};
-    if (source.get() < 0 || ::fstat(source.get(), &info) != 0 || !S_ISREG(info.st_mode))
-        return false;
-    // Written beside the target and renamed over it, so the target is whole or untouched.
-    std::string temp = parentFolder(to) + "/.zelvane-copy-XXXXXX";
-    Fd target(::mkostemp(temp.data(), O_CLOEXEC));
+    if (source.get() < 0 || ::fstat(source.get(), &info) != 0)
+        return systemFailure();
+    if (!S_ISREG(info.st_mode))
+        return FileResult::failure(S_ISDIR(info.st_mode) ? std::strerror(EISDIR) : "Not a regular file");
+    // A name no person would choose, hidden, and not one a map mask takes in.
+    std::string temp = folder + (folder.ends_with('/') ? "" : "/") + ".zelvane-copy-XXXXXX.tmp";
+    Fd target(::mkostemps(temp.data(), 4, O_CLOEXEC));
     if (target.get() < 0)
-        return false;
+        return systemFailure();
     bool ok = posix::copyAll(source.get(), target.get()) &&
               ::fchmod(target.get(), info.st_mode & 0777) == 0 && ::fsync(target.get()) == 0;
-    ok = ::close(target.release()) == 0 && ok;
-    if (ok && ::rename(temp.c_str(), to.c_str()) == 0)
-        return true;
+    int error = ok ? 0 : errno;
+    if (::close(target.release()) != 0 && ok) {
+        ok = false;
+        error = errno;
+    }
+    if (ok) {
+        staged = std::move(temp);
+        return FileResult::success();
+    }
     ::unlink(temp.c_str());
-    return false;
+    return FileResult::failure(std::strerror(error));
+}
+
+FileResult PosixFileSystem::placeStaged(const std::string& staged, const std::string& to)
+{
+    const std::string folder = parentFolder(to);
+    if (::rename(staged.c_str(), to.c_str()) != 0) {
+        if (errno != EXDEV)
+            return systemFailure();
+        // The target folder is a file system of its own (a mount point): copied over, then renamed there.
+        std::string near;
+        if (FileResult copied = stageCopy(staged, folder, near); !copied.ok)
+            return copied;
+        if (::rename(near.c_str(), to.c_str()) != 0) {
+            FileResult failed = systemFailure();
+            ::unlink(near.c_str());
+            return failed;
+        }
+        ::unlink(staged.c_str());
+    }
+    posix::flushFolder(folder);
+    return FileResult::success();
+}
+
+void PosixFileSystem::discardStaged(const std::string& staged)
+{
+    if (!staged.empty())
+        ::unlink(staged.c_str());
 }
 
 } // namespace zelvane

@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace zelvane::posix {
@@ -85,6 +86,15 @@ bool findInFile(const std::string& path, std::size_t overlap,
     }
     ::close(fd);
     return yes;
+}
+
+void flushFolder(const std::string& folder)
+{
+    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    ::fsync(fd);
+    ::close(fd);
 }
 
 } // namespace zelvane::posix

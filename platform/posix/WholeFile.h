@@ -12,6 +12,8 @@ bool readAll(int fd, std::string& content);
 bool writeAll(int fd, std::string_view bytes);
 // Copies what is left of `from` to `to`; false on a read or write error.
 bool copyAll(int from, int to);
+// Flushes the folder's own entries to disk: a rename is durable only once the folder that holds the name is.
+void flushFolder(const std::string& folder);
 
 // Whether `found` says yes to a piece of the regular file `path`. The file is read through one small buffer,
 // each piece handed over with the last `overlap` bytes (at most 4 KiB) of the one before in front of it, so

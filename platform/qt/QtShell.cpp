@@ -19,6 +19,10 @@
 #include <optional>
 #include <utility>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
 namespace zelvane {
 
 namespace {
@@ -135,11 +139,18 @@ bool isGone(const QString& path)
     return !info.exists() && !info.isSymLink();
 }
 
-// Never follows symbolic links, neither at the top nor inside.
-void removeForGood(const std::string& path)
+// A folder that another file system is mounted on: the trash cannot take it, and its contents are not ours
+// to judge.
+bool isMountPoint(const std::string& path)
 {
-    std::error_code ignored;
-    std::filesystem::remove_all(std::filesystem::path(path), ignored);
+    struct statx info {};
+    if (::statx(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS, &info) != 0)
+        return true; // what cannot be looked at is not moved
+    if ((info.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) != 0)
+        return (info.stx_attributes & STATX_ATTR_MOUNT_ROOT) != 0;
+    struct stat parent {};
+    return ::stat((path + "/..").c_str(), &parent) != 0 ||
+           ::makedev(info.stx_dev_major, info.stx_dev_minor) != parent.st_dev;
 }
 
 // Takes back an item that the trash put somewhere relative to the working folder, with its note.
@@ -245,12 +256,10 @@ bool QtShell::deleteFolderToTrash(const std::string& path)
         std::filesystem::remove(std::filesystem::path(bytes), ignored);
         return isGone(name);
     }
-    if (bytes.empty() || !info.isDir())
+    if (bytes.empty() || !info.isDir() || isMountPoint(bytes))
         return false;
-    // Without a trash that can take the folder, the desktop has no recycle bin to offer: delete for good.
-    if (!moveToTrash(name))
-        removeForGood(bytes);
-    return isGone(name);
+    // Where no trash can take the folder it stays: nothing is deleted without a way back.
+    return moveToTrash(name) && isGone(name);
 }
 
 } // namespace zelvane

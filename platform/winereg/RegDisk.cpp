@@ -57,16 +57,6 @@ std::string linkTarget(std::string path)
     return path;
 }
 
-// A rename is durable once the folder that holds the name is flushed too.
-void flushFolder(const std::string& folder)
-{
-    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    ::fsync(fd);
-    ::close(fd);
-}
-
 bool fillTemporary(int fd, const std::string& path, const std::string& content)
 {
     struct stat old {};
@@ -100,15 +90,44 @@ bool changedBefore(const struct stat& info, const timespec& now)
     return earlier(changed, now);
 }
 
-// mkstemp's names: the file's name, a dot and six letters or digits.
+// Our temporary files: hidden, with our own mark and a final ".tmp", so that no file a person keeps beside
+// the settings (a "user.reg.backup", a "user.reg.240101") is ever taken for one.
+constexpr std::string_view kTemporaryMark = ".zelvane-";
+constexpr std::string_view kTemporaryEnd = ".tmp";
+constexpr int kRandomLetters = 6;
+
+std::string temporaryPattern(const std::string& name)
+{
+    return "." + name + std::string(kTemporaryMark) + std::string(kRandomLetters, 'X') +
+           std::string(kTemporaryEnd);
+}
+
 bool isTemporaryOf(std::string_view entry, std::string_view name)
 {
-    if (entry.size() != name.size() + 7 || !entry.starts_with(name) || entry[name.size()] != '.')
+    const std::size_t head = 1 + name.size() + kTemporaryMark.size();
+    if (entry.size() != head + kRandomLetters + kTemporaryEnd.size() || entry[0] != '.' ||
+        entry.substr(1, name.size()) != name ||
+        entry.substr(1 + name.size(), kTemporaryMark.size()) != kTemporaryMark ||
+        !entry.ends_with(kTemporaryEnd))
         return false;
-    for (char c : entry.substr(name.size() + 1))
+    for (char c : entry.substr(head, kRandomLetters))
         if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')))
             return false;
     return true;
+}
+
+// A writer holds a lock on its temporary file from its creation to its rename, so a temporary file whose
+// lock is free was left by a writer that died. One that cannot be locked at all is left alone.
+bool isLeftBehind(int folderFd, const char* name)
+{
+    int fd = ::openat(folderFd, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat info {};
+    bool left = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::geteuid() &&
+                ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    ::close(fd);
+    return left;
 }
 
 } // namespace
@@ -182,16 +201,18 @@ bool replaceFile(const std::string& path, const std::string& content)
 {
     // A link is kept: the file it names is replaced, in its own folder.
     std::string target = linkTarget(path);
-    std::string temporary = target + ".XXXXXX";
-    int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+    std::string folder = parentFolder(target);
+    std::string temporary = folder + "/" + temporaryPattern(nameOf(target));
+    int fd = ::mkostemps(temporary.data(), static_cast<int>(kTemporaryEnd.size()), O_CLOEXEC);
     if (fd < 0)
         return false;
+    ::flock(fd, LOCK_EX); // released by the close after the rename, or by our death
     bool filled = fillTemporary(fd, target, content);
     bool ok = ::close(fd) == 0 && filled && ::rename(temporary.c_str(), target.c_str()) == 0;
     if (!ok)
         ::unlink(temporary.c_str());
     else
-        flushFolder(parentFolder(target));
+        posix::flushFolder(folder);
     return ok;
 }
 
@@ -202,13 +223,9 @@ void removeStaleTemporaries(const std::string& path)
     DIR* folder = ::opendir(parentFolder(target).c_str());
     if (!folder)
         return;
-    while (const dirent* entry = ::readdir(folder)) {
-        struct stat info {};
-        if (isTemporaryOf(entry->d_name, name) &&
-            ::fstatat(::dirfd(folder), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 &&
-            S_ISREG(info.st_mode) && info.st_uid == ::geteuid())
+    while (const dirent* entry = ::readdir(folder))
+        if (isTemporaryOf(entry->d_name, name) && isLeftBehind(::dirfd(folder), entry->d_name))
             ::unlinkat(::dirfd(folder), entry->d_name, 0);
-    }
     ::closedir(folder);
 }
 

@@ -45,8 +45,9 @@ bool createPrivateFolders(const std::string& folder);
 // flushes it to disk and renames it over that file, so a reader sees the old file or the new one and never
 // a part. The file keeps its permissions.
 bool replaceFile(const std::string& path, const std::string& content);
-// Removes the temporary files that replaceFile left beside `path` when it was killed. Only call it with
-// every writer of `path` shut out by the lock.
+// Removes the temporary files that replaceFile left beside `path` when it was killed: only files that carry
+// our mark, are ours and that no writer holds. Only call it with every writer of `path` shut out by the
+// lock. Nothing else beside the file is touched.
 void removeStaleTemporaries(const std::string& path);
 
 // An exclusive advisory lock on a lock file, held until destroyed.

@@ -52,6 +52,9 @@ private:
     {
         std::string_view line = trimLeft(raw);
         if (line.empty()) {
+            // A blank line between the notes at the top (Wine writes one) keeps its place.
+            if (m_hive.m_sections.empty() && !m_hive.m_preamble.empty())
+                m_hive.m_preamble.emplace_back(raw);
             m_blank = true;
             return true;
         }
@@ -89,6 +92,10 @@ private:
     bool startSection(std::string_view rest)
     {
         endSection();
+        // The writer puts a blank line before every key itself.
+        while (m_hive.m_sections.empty() && !m_hive.m_preamble.empty() &&
+               trimLeft(m_hive.m_preamble.back()).empty())
+            m_hive.m_preamble.pop_back();
         std::string_view stamp;
         if (!readHeader(rest, m_name, stamp))
             return false;

@@ -1,6 +1,8 @@
+#include "core/Paths.h"
 #include "fakes/CoreWiring.h"
 #include "fakes/HangGuard.h"
 #include "fakes/TempDir.h"
+#include "fakes/TmpfsMount.h"
 #include "platform/qt/QtShell.h"
 
 #include <gmock/gmock.h>
@@ -72,16 +74,6 @@ TEST_F(CollectionTest, AMissingMapsFolderIsCreated)
     EXPECT_THAT(namesIn(home / "fresh-game/maps/Zelvane"), ElementsAre("(2)Valley.scm"));
 }
 
-TEST_F(CollectionTest, AnEmptyPathEmptiesTheFolderAndShowsNothing)
-{
-    fs::create_directories(collection());
-    std::ofstream(collection() + "/old.scm") << "old";
-    procedures.CopyMapToCollection("");
-    EXPECT_TRUE(fs::is_directory(collection()));
-    EXPECT_TRUE(namesIn(collection()).empty());
-    EXPECT_TRUE(dialogs.shown.empty());
-}
-
 TEST_F(CollectionTest, ALinkedCollectionFolderLeavesItsTargetIntact)
 {
     fs::create_directories(home / "elsewhere");
@@ -93,12 +85,60 @@ TEST_F(CollectionTest, ALinkedCollectionFolderLeavesItsTargetIntact)
     EXPECT_THAT(namesIn(collection()), ElementsAre("(2)Valley.scm"));
 }
 
-TEST_F(CollectionTest, AFailedCopyLeavesNoPartialFileAndShowsNothing)
+TEST_F(CollectionTest, AMapThatCannotBeCopiedLeavesTheCollectionAsItWasAndSaysWhy)
 {
-    // A regular file whose every read fails: the copy starts and breaks off.
-    procedures.CopyMapToCollection("/proc/self/mem");
-    EXPECT_TRUE(namesIn(collection()).empty());
-    EXPECT_TRUE(dialogs.shown.empty());
+    struct Case {
+        const char* what;
+        std::string path;
+        std::string reason;
+    };
+    const std::vector<Case> cases{
+        {"no map (a search that found none)", "", "No map was chosen"},
+        {"a map deleted since the scan", home / "game/maps/(2)Gone.scm", "No such file or directory"},
+        {"a file whose reads fail midway", "/proc/self/mem", "Input/output error"},
+        {"a folder named like a map", home / "game/maps", "Is a directory"},
+    };
+    fs::create_directories(collection());
+    std::ofstream(collection() + "/old.scm") << "old";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        dialogs.shown.clear();
+        procedures.CopyMapToCollection(c.path);
+        EXPECT_THAT(namesIn(collection()), ElementsAre("old.scm"));
+        EXPECT_THAT(namesIn(home / "game/maps"),
+                    ElementsAre("(2)Valley.scm", "(4)Lost Temple.scx", "Zelvane"))
+            << "no copy left half-made";
+        EXPECT_FALSE(fs::exists(trashFiles()));
+        EXPECT_THAT(dialogs.shown, ElementsAre(FakeDialogs::Shown{
+                                       "warning", "Map " + fileNamePart(c.path) + " could not be copied to " +
+                                                      collection() + ": " + c.reason + "."}));
+    }
+}
+
+TEST_F(CollectionTest, APickInsideTheCollectionIsCopiedBeforeTheOldCollectionGoes)
+{
+    fs::create_directories(home / "game/maps/Download");
+    std::ofstream(home / "game/maps/Download/(4)Linked.scx") << "linked";
+    struct Case {
+        const char* what;
+        std::string pick;
+        std::string content;
+    };
+    for (const Case& c : {Case{"a map in the folder", collection() + "/(2)Kept.scm", "kept"},
+                          Case{"a map through a link in it", collection() + "/dl/(4)Linked.scx", "linked"}}) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(home / "data/Trash");
+        fs::create_directories(collection());
+        std::ofstream(collection() + "/(2)Kept.scm") << "kept";
+        fs::create_directory_symlink("../Download", collection() + "/dl");
+
+        procedures.CopyMapToCollection(c.pick);
+        EXPECT_THAT(namesIn(collection()), ElementsAre(fileNamePart(c.pick)));
+        std::ifstream copied(collection() + "/" + fileNamePart(c.pick));
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(copied), {}), c.content);
+        EXPECT_THAT(namesIn(trashFiles() + "/Zelvane"), ElementsAre("(2)Kept.scm", "dl"));
+        EXPECT_EQ(dialogs.shown.back().kind, "information");
+    }
 }
 
 TEST_F(CollectionTest, ANamedPipeNamedLikeAMapIsListedButFailsToCopyAtOnce)
@@ -111,7 +151,10 @@ TEST_F(CollectionTest, ANamedPipeNamedLikeAMapIsListedButFailsToCopyAtOnce)
     // A hang shows as the alarm ending the child.
     EXPECT_EQ(runGuarded([&] {
                   procedures.CopyMapToCollection(home / "game/maps/(2)pipe.scm");
-                  return dialogs.shown.empty() && namesIn(collection()).empty() ? 0 : 1;
+                  return dialogs.shown.size() == 1 && dialogs.shown[0].kind == "warning" &&
+                                 namesIn(collection()).empty()
+                             ? 0
+                             : 1;
               }),
               0);
 }
@@ -135,6 +178,68 @@ TEST_F(CollectionTest, FoldersNamedInAnotherCaseAreUsedAndNoSecondOneIsMade)
     EXPECT_THAT(namesIn(trashFiles()), ElementsAre("ZELVANE"));
     ASSERT_EQ(dialogs.shown.size(), 1u);
     EXPECT_NE(dialogs.shown[0].text.find(home / "game/Maps/ZELVANE/(2)Valley.scm"), std::string::npos);
+}
+
+// The game on a disk of its own: a small tmpfs, which a test fills, makes read-only, or gives no trash.
+class CollectionOnAnotherDiskTest : public CollectionTest {
+protected:
+    void SetUp() override
+    {
+        CollectionTest::SetUp();
+        fs::create_directories(home / "disk");
+        m_disk = std::make_unique<TmpfsMount>(home / "disk", "64k");
+        if (!m_disk->mounted())
+            GTEST_SKIP() << m_disk->why();
+        registry.ScDir = home / "disk/game";
+        fs::create_directories(diskCollection());
+        std::ofstream(diskCollection() + "/old.scm") << "old";
+    }
+    std::string diskCollection() const { return home / "disk/game/maps/Zelvane"; }
+
+    std::unique_ptr<TmpfsMount> m_disk;
+};
+
+TEST_F(CollectionOnAnotherDiskTest, AFullOrReadOnlyDiskKeepsTheOldCollectionAndSaysWhy)
+{
+    makeMap("(8)Big.scx", std::string(256 * 1024, 'b'));
+    procedures.CopyMapToCollection(home / "game/maps/(8)Big.scx");
+    EXPECT_THAT(namesIn(diskCollection()), ElementsAre("old.scm"));
+    EXPECT_THAT(namesIn(home / "disk/game/maps"), ElementsAre("Zelvane"));
+    EXPECT_EQ(dialogs.shown.back().text,
+              "Map (8)Big.scx could not be copied to " + diskCollection() + ": No space left on device.");
+
+    ASSERT_TRUE(m_disk->makeReadOnly());
+    procedures.CopyMapToCollection(home / "game/maps/(2)Valley.scm");
+    EXPECT_THAT(namesIn(diskCollection()), ElementsAre("old.scm"));
+    EXPECT_EQ(dialogs.shown.back().text,
+              "Map (2)Valley.scm could not be copied to " + diskCollection() + ": Read-only file system.");
+}
+
+TEST_F(CollectionOnAnotherDiskTest, WithoutATrashTheOldCollectionStaysBesideTheNewMap)
+{
+    // The disk's own trash folder cannot be made, and the home's trash is on another file system.
+    std::ofstream(home / ("disk/.Trash-" + std::to_string(::getuid()))) << "not a folder";
+    procedures.CopyMapToCollection(home / "game/maps/(2)Valley.scm");
+
+    EXPECT_THAT(namesIn(diskCollection()), ElementsAre("(2)Valley.scm", "old.scm"));
+    EXPECT_THAT(dialogs.shown,
+                ElementsAre(FakeDialogs::Shown{"warning", "The old collection in " + diskCollection() +
+                                                              " could not be moved to the trash and was left "
+                                                              "in place."},
+                            FakeDialogs::Shown{"information", "Map(2)Valley.scm was copied  to " +
+                                                                  diskCollection() + "/(2)Valley.scm"}));
+}
+
+TEST_F(CollectionOnAnotherDiskTest, ACollectionFolderThatIsAMountPointIsNeverEmptied)
+{
+    TmpfsMount inner(diskCollection(), "64k");
+    ASSERT_TRUE(inner.mounted()) << inner.why();
+    std::ofstream(diskCollection() + "/on-its-own-disk.scm") << "mine";
+    procedures.CopyMapToCollection(home / "game/maps/(2)Valley.scm");
+
+    EXPECT_THAT(namesIn(diskCollection()), ElementsAre("(2)Valley.scm", "on-its-own-disk.scm"));
+    EXPECT_EQ(dialogs.shown.front().kind, "warning");
+    EXPECT_EQ(dialogs.shown.back().kind, "information");
 }
 
 } // namespace

@@ -15,7 +15,7 @@ std::string contentOf(const std::string& path)
     return {std::istreambuf_iterator<char>(in), {}};
 }
 
-TEST(CopyToCollection, AFailedDeletionStillCopiesOverTheMapOfTheSameName)
+TEST(CopyToCollection, AFailedDeletionKeepsTheOldCollectionSaysSoAndStillCopies)
 {
     CoreWiring core;
     TempDir game;
@@ -27,7 +27,9 @@ TEST(CopyToCollection, AFailedDeletionStillCopiesOverTheMapOfTheSameName)
     core.procedures.CopyMapToCollection(game / "maps/(2)Valley.scm");
     EXPECT_EQ(core.shell.deleted, (std::vector<std::string>{game / "maps/Zelvane"}));
     EXPECT_EQ(contentOf(game / "maps/Zelvane/(2)Valley.scm"), "fresh");
-    EXPECT_EQ(core.dialogs.shown.size(), 1u);
+    ASSERT_EQ(core.dialogs.shown.size(), 2u);
+    EXPECT_EQ(core.dialogs.shown[0].kind, "warning");
+    EXPECT_EQ(core.dialogs.shown[1].kind, "information");
 }
 
 TEST(CopyToCollection, DeleteFolderAsksTheShellOnlyForAnExistingFolder)

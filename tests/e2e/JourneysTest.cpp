@@ -234,5 +234,35 @@ TEST_F(Journey, AFirstRunFindsTheGameInALutrisPrefixAndAsksForItThere)
     EXPECT_EQ(gameValue("Installpath"), game);
 }
 
+TEST_F(Journey, CopyingAMapThatVanishedSaysSoKeepsTheCollectionAndStillReports)
+{
+    installGame({"(2)Valley.scm"});
+    writeProgramSettings(
+        {{"StarcraftExe", "/games/StarCraft.exe"}, {"Extensions", "All"}, {"Windowname", "Brood War"}});
+    std::filesystem::create_directories(gameFolder() + "/maps/Zelvane");
+    std::ofstream(gameFolder() + "/maps/Zelvane/notes.txt") << "kept with the last copy";
+    ASSERT_TRUE(startReceiver("Brood War", reportFile()));
+    Shown main = startProgram();
+    ASSERT_TRUE(main);
+    click(main, kScanForMaps);
+    click(main, kSelectMap);
+    Window question = waitForBoxAbove("Confirm", main.id);
+    ASSERT_TRUE(question);
+    std::filesystem::remove(gameFolder() + "/maps/(2)Valley.scm"); // between the question and the answer
+    pressKeys("Return");                                           // Yes
+    Window warning = waitForBoxAbove("Warning", main.id);
+    ASSERT_TRUE(warning);
+    pressKeys("Return");
+    EXPECT_TRUE(waitUntilGone(warning));
+
+    std::vector<std::string> lines = waitForLines(reportFile(), 1);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_TRUE(lines[0].starts_with(R"(Map Choosed "(2)Valley.scm")")) << lines[0];
+    std::vector<std::string> kept;
+    for (const auto& entry : std::filesystem::directory_iterator(gameFolder() + "/maps/Zelvane"))
+        kept.push_back(entry.path().filename());
+    EXPECT_EQ(kept, std::vector<std::string>{"notes.txt"});
+}
+
 } // namespace
 } // namespace zelvane::testing

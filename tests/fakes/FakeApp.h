@@ -32,8 +32,16 @@ public:
         return m_real.entryNamed(f, n);
     }
     bool folderExists(const std::string& p) override { return m_real.folderExists(p); }
-    bool createFolders(const std::string& p) override { return m_real.createFolders(p); }
-    bool copyFile(const std::string& f, const std::string& t) override { return m_real.copyFile(f, t); }
+    FileResult createFolders(const std::string& p) override { return m_real.createFolders(p); }
+    FileResult stageCopy(const std::string& f, const std::string& folder, std::string& staged) override
+    {
+        return m_real.stageCopy(f, folder, staged);
+    }
+    FileResult placeStaged(const std::string& s, const std::string& t) override
+    {
+        return m_real.placeStaged(s, t);
+    }
+    void discardStaged(const std::string& s) override { m_real.discardStaged(s); }
 
 private:
     PosixFileSystem m_real;

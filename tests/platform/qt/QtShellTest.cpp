@@ -94,7 +94,7 @@ TEST_F(TrashTest, ALinkedFolderLosesOnlyTheLink)
     EXPECT_FALSE(strayTrashInCwd());
 }
 
-TEST_F(TrashTest, WithoutAUsableTrashTheFolderIsDeletedForGood)
+TEST_F(TrashTest, WithoutAUsableTrashTheFolderStaysAsItIs)
 {
     // A data folder that cannot be made, because a file stands where one of its parents should be.
     writeFile(path("home"));
@@ -104,9 +104,9 @@ TEST_F(TrashTest, WithoutAUsableTrashTheFolderIsDeletedForGood)
     writeFile(path("elsewhere/map.scx"));
     fs::create_directory_symlink(path("elsewhere"), path("maps/old/link"));
 
-    EXPECT_TRUE(m_shell.deleteFolderToTrash(path("maps/old")));
-    EXPECT_FALSE(fs::exists(path("maps/old")));
-    EXPECT_TRUE(fs::exists(path("elsewhere/map.scx"))) << "links inside are not followed";
+    EXPECT_FALSE(m_shell.deleteFolderToTrash(path("maps/old")));
+    EXPECT_TRUE(fs::exists(path("maps/old/sub/map.scm")));
+    EXPECT_TRUE(fs::exists(path("elsewhere/map.scx")));
     EXPECT_FALSE(strayTrashInCwd());
 }
 

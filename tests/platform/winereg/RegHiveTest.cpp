@@ -32,6 +32,9 @@ TEST(RegHive, EachKeyIsWrittenOnceInTheRegistrysForm)
         {"blanks", "  [a]   1\n  \"v\" = \"1\"\n", "\n[a] 1\n\"v\"=\"1\"\n"},
         {"empty path parts", "[\\\\a\\\\\\\\b]\n\"v\"=str:\"1\"\n", "\n[a\\\\b]\n\"v\"=\"1\"\n"},
         {"no last newline", "[a]\n\"v\"=\"1\"", "\n[a]\n\"v\"=\"1\"\n"},
+        {"Wine's notes at the top, a blank line between them",
+         ";; All keys relative to \\\\User\\\\S-1-5-21\n\n#arch=win64\n\n[a] 1\n\"v\"=\"1\"\n",
+         ";; All keys relative to \\\\User\\\\S-1-5-21\n\n#arch=win64\n\n[a] 1\n\"v\"=\"1\"\n"},
     };
     for (const Case& c : cases) {
         std::optional<Hive> hive = Hive::parse(kTop + c.file);

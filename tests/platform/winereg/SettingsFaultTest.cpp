@@ -10,6 +10,7 @@
 
 #include "StoreTestFiles.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <array>
@@ -20,6 +21,8 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/inotify.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -60,6 +63,14 @@ std::vector<std::string> strayFilesIn(const std::string& folder)
             stray.push_back(name);
     }
     return stray;
+}
+
+std::vector<std::string> namesIn(const std::string& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename());
+    return names;
 }
 
 class SettingsFaultTest : public ::testing::Test {
@@ -218,6 +229,41 @@ TEST_F(SettingsFaultTest, ALinkedStoreFileIsReplacedWhereItPoints)
     save("fresh");
     EXPECT_TRUE(fs::is_symlink(userFile()));
     EXPECT_EQ(savedIn(dotfiles + "/zelvane.reg"), tagged("fresh"));
+}
+
+TEST_F(SettingsFaultTest, FilesBesideTheSettingsSurviveSavesAndOnlyOurLeftoversGo)
+{
+    // A person's files named after the settings file `name`, our leftover beside it, and what must stay.
+    auto layOut = [](const std::string& where, const std::string& name) {
+        std::vector<std::string> stays{name + ".backup", name + ".240101", name + ".orig01",
+                                       "." + name + ".zelvane-notes.txt", "system.reg.abc123"};
+        for (const std::string& file : stays)
+            writeBytes(where + "/" + file, "a person's file");
+        writeBytes(where + "/." + name + ".zelvane-Ab12Cd.tmp", "left by a writer that was killed");
+        return stays;
+    };
+    fs::create_directories(folder());
+    std::vector<std::string> stays = layOut(folder(), "user.reg");
+    // A temporary file still being written by another writer: its lock is held.
+    std::string busy = folder() + "/.user.reg.zelvane-Xy98Zw.tmp";
+    writeBytes(busy, "being written");
+    int busyFd = ::open(busy.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_EQ(::flock(busyFd, LOCK_EX), 0);
+    save("plain");
+    ::close(busyFd);
+    stays.insert(stays.end(), {".user.reg.zelvane-Xy98Zw.tmp", "user.reg", "user.reg.lock"});
+    EXPECT_THAT(namesIn(folder()), ::testing::UnorderedElementsAreArray(stays));
+
+    // Through a link, beside the file it names: a dotfiles repository.
+    std::string dotfiles = m_dir / "dotfiles";
+    fs::create_directories(dotfiles);
+    fs::rename(userFile(), dotfiles + "/zelvane.reg");
+    fs::create_symlink("../dotfiles/zelvane.reg", userFile());
+    std::vector<std::string> staysThere = layOut(dotfiles, "zelvane.reg");
+    save("linked");
+    staysThere.push_back("zelvane.reg");
+    EXPECT_THAT(namesIn(dotfiles), ::testing::UnorderedElementsAreArray(staysThere));
+    EXPECT_EQ(savedIn(dotfiles + "/zelvane.reg"), tagged("linked"));
 }
 
 } // namespace
