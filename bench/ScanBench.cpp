@@ -1,6 +1,5 @@
 // The scan of a large "maps" tree must cost about what a plain directory walk costs.
 #include "core/MapMask.h"
-#include "core/Paths.h"
 #include "fakes/CoreWiring.h"
 #include "fakes/TempDir.h"
 
@@ -46,7 +45,7 @@ BENCHMARK(BM_ScanAllMaps)->Unit(benchmark::kMillisecond);
 
 void BM_PlainWalk(benchmark::State& state)
 {
-    std::string root = gameMapsFolder(largeTree().path());
+    std::string root = largeTree() / "maps";
     for (auto _ : state) {
         size_t count = 0;
         for (auto& entry : std::filesystem::recursive_directory_iterator(root))

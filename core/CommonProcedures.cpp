@@ -33,7 +33,7 @@ int FCommonProcedures::ScanMapFolder(const std::string& folder, const std::strin
 
 void FCommonProcedures::CopyMapToCollection(const std::string& path)
 {
-    std::string collection = collectionFolder(m_registry.ScDir);
+    std::string collection = collectionFolder(m_services.fileSystem, m_registry.ScDir);
     std::string name = fileNamePart(path);
     std::string target = collection + "/" + name;
     // The pick is copied whole into the maps folder before the old collection goes anywhere: a copy that
@@ -63,7 +63,7 @@ FileResult FCommonProcedures::stageCopy(const std::string& path, std::string& st
 {
     if (path.empty())
         return FileResult::failure("No map was chosen");
-    std::string maps = gameMapsFolder(m_registry.ScDir);
+    std::string maps = gameMapsFolder(m_services.fileSystem, m_registry.ScDir);
     FileResult result = m_services.fileSystem.createFolders(maps);
     return result.ok ? m_services.fileSystem.stageCopy(path, maps, staged) : result;
 }
@@ -103,7 +103,7 @@ bool FCommonProcedures::PickRandomMap()
 void FCommonProcedures::ScanMaps()
 {
     m_maps.clearMaps();
-    ScanMapFolder(gameMapsFolder(m_registry.ScDir), BuildMapMask(), true);
+    ScanMapFolder(gameMapsFolder(m_services.fileSystem, m_registry.ScDir), BuildMapMask(), true);
 }
 
 void FCommonProcedures::SelectMap()

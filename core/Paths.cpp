@@ -18,14 +18,28 @@ std::string folderPart(std::string_view path)
     return std::string(path.substr(0, keepSlash ? slash + 1 : slash));
 }
 
-std::string gameMapsFolder(const std::string& scDir)
+namespace {
+
+// `folder`'s entry `name` by its real name when it has one in any case; spelled as asked when not, so
+// that it is made with that spelling.
+std::string entryAsFound(FileSystem& fileSystem, const std::string& folder, const std::string& name)
 {
-    return scDir + "/maps/";
+    std::string found = fileSystem.entryNamed(folder, name);
+    return folder + "/" + (found.empty() ? name : found);
 }
 
-std::string collectionFolder(const std::string& scDir)
+} // namespace
+
+std::string gameMapsFolder(FileSystem& fileSystem, const std::string& scDir)
 {
-    return gameMapsFolder(scDir) + "Zelvane";
+    return entryAsFound(fileSystem, scDir, "maps") + "/";
+}
+
+std::string collectionFolder(FileSystem& fileSystem, const std::string& scDir)
+{
+    std::string maps = gameMapsFolder(fileSystem, scDir);
+    maps.pop_back();
+    return entryAsFound(fileSystem, maps, "Zelvane");
 }
 
 } // namespace zelvane

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/FileSystem.h"
+
 #include <string>
 #include <string_view>
 
@@ -12,9 +14,11 @@ std::string fileNamePart(std::string_view path);
 // The text up to the last "/", less that "/" unless it is the first character or follows another "/";
 // empty when there is no "/".
 std::string folderPart(std::string_view path);
-// The game's "maps" folder for the game folder `scDir`, ending in "/".
-std::string gameMapsFolder(const std::string& scDir);
-// The collection folder inside the game's "maps" folder, without a final "/".
-std::string collectionFolder(const std::string& scDir);
+// The game's "maps" folder for the game folder `scDir`, ending in "/": the folder the game, running under
+// Wine, opens for it, so its name in whatever case it has (see FileSystem::entryNamed); "maps" when there is
+// none yet.
+std::string gameMapsFolder(FileSystem& fileSystem, const std::string& scDir);
+// The collection folder inside the game's "maps" folder, found the same way, without a final "/".
+std::string collectionFolder(FileSystem& fileSystem, const std::string& scDir);
 
 } // namespace zelvane

@@ -53,6 +53,10 @@ public:
 
     // The folder `path`, also through a link; nullptr when it cannot be opened.
     virtual std::unique_ptr<Folder> openFolder(const std::string& path) = 0;
+    // The name of the entry of `folder` that Windows programs (the game under Wine) open for `name`: `name`
+    // itself when it exists, else the first in name order that differs from it only in ASCII case; empty
+    // when there is none or `folder` cannot be listed.
+    virtual std::string entryNamed(const std::string& folder, const std::string& name) = 0;
     // True when `path` is an existing folder, also through a symbolic link.
     virtual bool folderExists(const std::string& path) = 0;
     // Creates the folder and every missing folder above it; ok when it exists afterwards.

@@ -11,6 +11,7 @@
 #include "platform/std/StdRandom.h"
 #include "platform/winereg/WinePrefix.h"
 #include "platform/winereg/WineRegistry.h"
+#include "platform/yaml/LauncherPrefixes.h"
 #include "ui/ProgramWindows.h"
 #include "ui/main.h"
 
@@ -27,10 +28,12 @@ int main(int argc, char* argv[])
     QtDialogs dialogs(applicationTitle(toBytes(QCoreApplication::applicationFilePath())));
     std::unique_ptr<SettingsStore> store = createWineRegistryStore(defaultSettingsFolder());
     PosixFileSystem fileSystem;
-    QtShell shell(dialogs);
+    const WineHome wineHome = WineHome::ofThisUser();
+    LauncherWine launcherWine(wineHome);
+    QtShell shell(dialogs, &launcherWine);
     QtClock clock;
     StdRandom random;
-    WinePrefixLocator gameLocator(defaultWinePrefix());
+    WinePrefixLocator gameLocator([wineHome] { return winePrefixesOf(wineHome); });
     std::unique_ptr<WindowActivator> activator = createWindowActivator();
     std::unique_ptr<KeySink> keySink = createKeySink();
     SendKeysTyper keyboard(*keySink, dialogs);

@@ -1,6 +1,7 @@
 #include "platform/posix/PosixFileSystem.h"
 
 #include "base/PathText.h"
+#include "base/WineName.h"
 #include "platform/posix/WholeFile.h"
 
 #include <cerrno>
@@ -115,6 +116,20 @@ FileResult systemFailure()
 std::unique_ptr<Folder> PosixFileSystem::openFolder(const std::string& path)
 {
     return PosixFolder::open(AT_FDCWD, path.c_str());
+}
+
+std::string PosixFileSystem::entryNamed(const std::string& folder, const std::string& name)
+{
+    std::unique_ptr<Folder> opened = openFolder(folder);
+    if (!opened || name.empty() || name.find('/') != std::string::npos)
+        return {};
+    // The exact name costs one call; only a name in another case needs the listing.
+    struct stat info {};
+    if (::lstat((folder + "/" + name).c_str(), &info) == 0)
+        return name;
+    WineNameMatch match(name);
+    return opened->list([&](const DirEntry& entry) { match.offer(entry.name); }) ? match.found()
+                                                                                 : std::string();
 }
 
 bool PosixFileSystem::folderExists(const std::string& path)

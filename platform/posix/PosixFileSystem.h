@@ -8,6 +8,7 @@ namespace zelvane {
 class PosixFileSystem final : public FileSystem {
 public:
     std::unique_ptr<Folder> openFolder(const std::string& path) override;
+    std::string entryNamed(const std::string& folder, const std::string& name) override;
     bool folderExists(const std::string& path) override;
     FileResult createFolders(const std::string& path) override;
     FileResult stageCopy(const std::string& from, const std::string& folder, std::string& staged) override;

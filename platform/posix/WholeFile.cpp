@@ -1,6 +1,11 @@
 #include "platform/posix/WholeFile.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -56,6 +61,31 @@ bool copyAll(int from, int to)
         if (!writeAll(to, std::string_view(buffer, static_cast<std::size_t>(got))))
             return false;
     }
+}
+
+bool findInFile(const std::string& path, std::size_t overlap,
+                const std::function<bool(std::string_view)>& found)
+{
+    // Without O_NONBLOCK, opening a named pipe would wait for a writer that never comes.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    struct stat info {};
+    if (fd < 0 || ::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        if (fd >= 0)
+            ::close(fd);
+        return false;
+    }
+    overlap = std::min<std::size_t>(overlap, 4096);
+    char buffer[4096 + kChunk];
+    std::size_t kept = 0;
+    bool yes = false;
+    for (ssize_t got; !yes && (got = readSome(fd, buffer + kept, kChunk)) > 0;) {
+        const std::string_view piece(buffer, kept + static_cast<std::size_t>(got));
+        yes = found(piece);
+        kept = std::min(overlap, piece.size());
+        std::memmove(buffer, piece.data() + piece.size() - kept, kept);
+    }
+    ::close(fd);
+    return yes;
 }
 
 void flushFolder(const std::string& folder)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -13,5 +14,12 @@ bool writeAll(int fd, std::string_view bytes);
 bool copyAll(int from, int to);
 // Flushes the folder's own entries to disk: a rename is durable only once the folder that holds the name is.
 void flushFolder(const std::string& folder);
+
+// Whether `found` says yes to a piece of the regular file `path`. The file is read through one small buffer,
+// each piece handed over with the last `overlap` bytes (at most 4 KiB) of the one before in front of it, so
+// that a large file costs no memory and a text across two pieces is still seen. False for anything but a
+// regular file, and on a read error.
+bool findInFile(const std::string& path, std::size_t overlap,
+                const std::function<bool(std::string_view)>& found);
 
 } // namespace zelvane::posix

@@ -1,6 +1,7 @@
 #include "platform/qt/QtShell.h"
 
 #include "platform/Dialogs.h"
+#include "platform/WineRunners.h"
 #include "platform/qt/ByteText.h"
 
 #include <QByteArray>
@@ -182,9 +183,15 @@ bool moveToTrash(const QString& path)
 
 } // namespace
 
-QtShell::QtShell(Dialogs& dialogs) : QtShell(dialogs, {startDetached, openWithDesktop, findProgram}) {}
+QtShell::QtShell(Dialogs& dialogs, WineRunners* runners)
+    : QtShell(dialogs, {startDetached, openWithDesktop, findProgram}, runners)
+{
+}
 
-QtShell::QtShell(Dialogs& dialogs, Hooks hooks) : m_dialogs(dialogs), m_hooks(std::move(hooks)) {}
+QtShell::QtShell(Dialogs& dialogs, Hooks hooks, WineRunners* runners)
+    : m_dialogs(dialogs), m_hooks(std::move(hooks)), m_runners(runners)
+{
+}
 
 void QtShell::open(const std::string& target)
 {
@@ -207,8 +214,7 @@ void QtShell::openFile(const QString& name)
         return;
     }
     const bool windows = info.isFile() && isWindowsProgram(info);
-    if (const QString wine = windows ? m_hooks.findProgram(QStringLiteral("wine")) : QString();
-        !wine.isEmpty()) {
+    if (const QString wine = windows ? wineFor(info) : QString(); !wine.isEmpty()) {
         if (!m_hooks.startDetached(wineCommand(wine, info)))
             cannotOpen(name, "Wine did not start.");
         return;
@@ -222,6 +228,15 @@ void QtShell::openFile(const QString& name)
         cannotOpen(name, windows
                              ? "Wine is not installed, and no other program is set to open Windows programs."
                              : "No program is set to open files of this kind.");
+}
+
+QString QtShell::wineFor(const QFileInfo& program) const
+{
+    const QString prefix = m_runners ? prefixHolding(program) : QString();
+    if (const std::string wine = prefix.isEmpty() ? std::string() : m_runners->wineFor(toBytes(prefix));
+        !wine.empty())
+        return fromBytes(wine);
+    return m_hooks.findProgram(QStringLiteral("wine"));
 }
 
 void QtShell::cannotOpen(const QString& name, const char* reason)

@@ -8,11 +8,13 @@
 #include <functional>
 #include <string>
 
+class QFileInfo;
 class QUrl;
 
 namespace zelvane {
 
 class Dialogs;
+class WineRunners;
 
 // The desktop shell on Qt: programs are started directly, Windows programs with Wine, everything else goes
 // to the desktop's handler. What nothing can open, the shell says so in a warning box, as a desktop would.
@@ -36,19 +38,22 @@ public:
         std::function<QString(const QString& name)> findProgram;
     };
 
-    // Launches through QProcess and the desktop's handlers.
-    explicit QtShell(Dialogs& dialogs);
-    QtShell(Dialogs& dialogs, Hooks hooks);
+    // Launches through QProcess and the desktop's handlers. Windows programs in a prefix that `runners` knows
+    // the Wine of start with that Wine, the others with the wine on the PATH.
+    explicit QtShell(Dialogs& dialogs, WineRunners* runners = nullptr);
+    QtShell(Dialogs& dialogs, Hooks hooks, WineRunners* runners = nullptr);
 
     void open(const std::string& target) override;
     bool deleteFolderToTrash(const std::string& path) override;
 
 private:
     void openFile(const QString& name);
+    QString wineFor(const QFileInfo& program) const;
     void cannotOpen(const QString& name, const char* reason);
 
     Dialogs& m_dialogs;
     Hooks m_hooks;
+    WineRunners* m_runners;
 };
 
 } // namespace zelvane

@@ -1,16 +1,24 @@
 #include "platform/winereg/WinePrefix.h"
 
 #include "base/Ascii.h"
+#include "base/WineName.h"
+#include "platform/posix/WholeFile.h"
 #include "platform/winereg/RegDisk.h"
 #include "platform/winereg/RegHive.h"
 #include "platform/winereg/WineRegistry.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
+#include <string_view>
+#include <thread>
 #include <utility>
 #include <vector>
+
+#include <sys/stat.h>
+#include <time.h>
 
 namespace zelvane {
 namespace {
@@ -54,27 +62,38 @@ std::string driveFolder(const std::string& prefix, char letter)
     return isFolder(folder) ? folder : std::string();
 }
 
-// The entry of `folder` named `part`: the exact name when there is one, else the first, in name order, that
-// differs from it in case only.
+// The entry of `folder` named `part`, found as Windows finds it (see WineNameMatch); empty when none is.
 std::string entryIn(const std::string& folder, const std::string& part)
 {
     if (exists(join(folder, part)))
         return join(folder, part);
-    std::vector<std::string> matches;
+    WineNameMatch match(part);
     std::error_code error;
-    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-        std::string name = it->path().filename().string();
-        if (equalIgnoringAsciiCase(name, part))
-            matches.push_back(std::move(name));
-    }
-    if (matches.empty())
-        return {};
-    return join(folder, *std::min_element(matches.begin(), matches.end()));
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
+        match.offer(it->path().filename().string());
+    return match.found().empty() ? std::string() : join(folder, match.found());
 }
 
 bool isDriveLetter(char c)
 {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+// Whether the registry file may hold one of kGameKeys: a section whose name ends in the game's. A prefix's
+// system.reg runs to megabytes, and most prefixes hold other games: those are passed over unparsed, read
+// through a small buffer.
+bool mayHoldGameKey(const std::string& registryFile)
+{
+    constexpr std::string_view kEnd = "\\\\starcraft]";
+    return posix::findInFile(registryFile, kEnd.size() - 1, [&](std::string_view text) {
+        // Every section has its "]": the last letter is looked at first, as most sections end otherwise.
+        for (std::size_t at = text.find(']', kEnd.size() - 1); at != std::string_view::npos;
+             at = text.find(']', at + 1))
+            if (asciiLower(text[at - 1]) == 't' &&
+                equalIgnoringAsciiCase(text.substr(at + 1 - kEnd.size(), kEnd.size()), kEnd))
+                return true;
+        return false;
+    });
 }
 
 // The game folders the hive records, in the order of kGameKeys.
@@ -90,15 +109,69 @@ std::vector<std::string> recordedPaths(const reg::Hive& hive)
     return paths;
 }
 
+// A game folder found in a prefix, with the time it was last changed.
+struct Candidate {
+    std::string folder;
+    std::timespec changed{};
+};
+
+bool operator>(const std::timespec& a, const std::timespec& b)
+{
+    return a.tv_sec != b.tv_sec ? a.tv_sec > b.tv_sec : a.tv_nsec > b.tv_nsec;
+}
+
+// The game in `prefix`; nothing when there is none, or the prefix cannot be read.
+std::optional<Candidate> gameIn(const std::string& prefix)
+{
+    try {
+        std::string folder = installedGameFolder(prefix);
+        struct stat info {};
+        if (folder.empty() || ::stat(folder.c_str(), &info) != 0)
+            return std::nullopt;
+        return Candidate{std::move(folder), info.st_mtim};
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+// The game in each of `prefixes`, in their order. A few threads read them at once: a home may hold hundreds
+// of prefixes, and their registries run to megabytes each.
+std::vector<std::optional<Candidate>> gamesIn(const std::vector<std::string>& prefixes)
+{
+    std::vector<std::optional<Candidate>> games(prefixes.size());
+    std::atomic<std::size_t> next{0};
+    const auto work = [&] {
+        for (std::size_t i; (i = next++) < prefixes.size();)
+            games[i] = gameIn(prefixes[i]);
+    };
+    const std::size_t helpers = std::min<std::size_t>(
+        {std::max(std::thread::hardware_concurrency(), 1u) - 1, 3, prefixes.size() / 16});
+    std::vector<std::jthread> threads;
+    for (std::size_t i = 0; i < helpers; ++i)
+        threads.emplace_back(work);
+    work();
+    for (std::jthread& thread : threads)
+        thread.join();
+    return games;
+}
+
 } // namespace
 
-std::string defaultWinePrefix()
+WineHome WineHome::ofThisUser()
 {
     const char* prefix = std::getenv("WINEPREFIX");
-    if (prefix && *prefix == '/')
-        return prefix;
-    const std::string home = homeFolder();
-    return home.empty() ? std::string() : join(home, ".wine");
+    return {homeFolder(), prefix ? prefix : ""};
+}
+
+std::vector<std::string> WineHome::ownPrefixes() const
+{
+    std::vector<std::string> prefixes;
+    // Wine refuses a relative WINEPREFIX.
+    if (winePrefixVariable.starts_with('/'))
+        prefixes.push_back(winePrefixVariable);
+    if (!home.empty())
+        prefixes.push_back(join(home, ".wine"));
+    return prefixes;
 }
 
 std::string linuxPathInPrefix(const std::string& prefix, const std::string& windowsPath)
@@ -117,8 +190,10 @@ std::string linuxPathInPrefix(const std::string& prefix, const std::string& wind
 
 std::string installedGameFolder(const std::string& prefix)
 {
+    const std::string registryFile = prefix.empty() ? std::string() : join(prefix, "system.reg");
     std::string content;
-    if (prefix.empty() || reg::readWholeFile(join(prefix, "system.reg"), content) != reg::ReadResult::Read)
+    if (registryFile.empty() || !mayHoldGameKey(registryFile) ||
+        reg::readWholeFile(registryFile, content) != reg::ReadResult::Read)
         return {};
     const std::optional<reg::Hive> hive = reg::Hive::parse(std::move(content));
     if (!hive)
@@ -129,20 +204,31 @@ std::string installedGameFolder(const std::string& prefix)
     return {};
 }
 
-WinePrefixLocator::WinePrefixLocator(std::string prefix) : m_prefix(std::move(prefix)) {}
+WinePrefixLocator::WinePrefixLocator(std::string prefix)
+    : m_prefixes([prefix = std::move(prefix)] { return std::vector<std::string>{prefix}; })
+{
+}
+
+WinePrefixLocator::WinePrefixLocator(Prefixes prefixes) : m_prefixes(std::move(prefixes)) {}
 
 std::string WinePrefixLocator::startFolder()
 {
     try {
-        const std::string game = installedGameFolder(m_prefix);
-        if (!game.empty())
-            return game;
-        const std::string driveC = m_prefix.empty() ? std::string() : join(m_prefix, "drive_c");
-        return isFolder(driveC) ? driveC : std::string();
+        const std::vector<std::string> prefixes = m_prefixes();
+        std::optional<Candidate> newest;
+        for (std::optional<Candidate>& game : gamesIn(prefixes))
+            if (game && (!newest || game->changed > newest->changed))
+                newest = std::move(game);
+        if (newest)
+            return newest->folder;
+        for (const std::string& prefix : prefixes)
+            if (const std::string driveC = prefix.empty() ? std::string() : join(prefix, "drive_c");
+                isFolder(driveC))
+                return driveC;
     } catch (const std::exception&) {
-        // Only a hint: a prefix that cannot be read is as good as none.
-        return {};
+        // Only a hint: prefixes that cannot be read are as good as none.
     }
+    return {};
 }
 
 } // namespace zelvane

@@ -2,12 +2,22 @@
 
 #include "platform/GameLocator.h"
 
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace zelvane {
 
-// The Wine prefix that Windows programs run in: the folder $WINEPREFIX names, else ~/.wine.
-std::string defaultWinePrefix();
+// What a user's Wine prefixes are found from.
+struct WineHome {
+    std::string home;               // the user's home folder
+    std::string winePrefixVariable; // the WINEPREFIX variable; empty when it is not set
+
+    // This user's, from the environment.
+    static WineHome ofThisUser();
+    // The prefixes Wine itself uses without a launcher: the folder WINEPREFIX names, then ~/.wine.
+    std::vector<std::string> ownPrefixes() const;
+};
 
 // The Linux path of the Windows path `windowsPath` ("C:\Games\StarCraft") in `prefix`: the drive through
 // the prefix's dosdevices link, then each part matched without regard to case, as Windows does. Empty when
@@ -18,15 +28,21 @@ std::string linuxPathInPrefix(const std::string& prefix, const std::string& wind
 // empty when the registry names none or the folder does not exist.
 std::string installedGameFolder(const std::string& prefix);
 
-// The game folder in a Wine prefix, else the prefix's drive_c.
+// The game folder in one of several Wine prefixes, else the first prefix's drive_c that exists. Where more
+// than one prefix holds the game, the game folder changed last wins (its own modification time: installing or
+// patching the game changes it), as the copy the player uses; between equal times, the earlier prefix.
 class WinePrefixLocator final : public GameLocator {
 public:
+    // The prefixes to look in, in order; asked afresh each time, as launchers make and remove them.
+    using Prefixes = std::function<std::vector<std::string>()>;
+
     explicit WinePrefixLocator(std::string prefix);
+    explicit WinePrefixLocator(Prefixes prefixes);
 
     std::string startFolder() override;
 
 private:
-    std::string m_prefix;
+    Prefixes m_prefixes;
 };
 
 } // namespace zelvane

@@ -1,6 +1,11 @@
 #include "base/Ascii.h"
 #include "base/PathText.h"
 #include "base/Utf8.h"
+#include "base/WineName.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -15,6 +20,34 @@ TEST(Ascii, FoldsOnlyAsciiLetters)
     EXPECT_TRUE(equalIgnoringAsciiCase("Brood War", "bROOD wAR"));
     EXPECT_FALSE(equalIgnoringAsciiCase("\xC3\xA4", "\xC3\x84"));
     EXPECT_FALSE(equalIgnoringAsciiCase("Brood", "Brood War"));
+}
+
+// Listings come in any order; the entry chosen must not depend on it.
+TEST(WineName, TheExactNameElseTheFirstInNameOrderThatDiffersOnlyInCase)
+{
+    struct Case {
+        const char* wanted;
+        std::vector<std::string> names;
+        const char* found;
+    };
+    const Case cases[] = {
+        {"maps", {"MAPS", "Maps", "maps", "mapsx"}, "maps"},
+        {"maps", {"mAPS", "Maps", "MAPS"}, "MAPS"},
+        {"Zelvane", {"zelvane", "Zelvan", "ZELVANE2"}, "zelvane"},
+        {"m\xC3\xA4ps", {"M\xC3\x84PS", "M\xC3\xA4PS"}, "M\xC3\xA4PS"}, // only ASCII letters fold
+        {"maps", {"map", "s"}, ""},
+        {"maps", {}, ""},
+    };
+    for (Case c : cases) {
+        std::sort(c.names.begin(), c.names.end());
+        do {
+            WineNameMatch match(c.wanted);
+            for (const std::string& name : c.names)
+                match.offer(name);
+            EXPECT_EQ(match.found(), c.found) << c.wanted;
+            EXPECT_EQ(match.exact(), match.found() == c.wanted) << c.wanted;
+        } while (std::next_permutation(c.names.begin(), c.names.end()));
+    }
 }
 
 struct Utf8Case {

@@ -159,6 +159,27 @@ TEST_F(CollectionTest, ANamedPipeNamedLikeAMapIsListedButFailsToCopyAtOnce)
               0);
 }
 
+// A maps folder and a collection folder that an earlier tool or the game's own dialogs named in another
+// case are the same folders to the game: the map goes into them, and no second folder appears.
+TEST_F(CollectionTest, FoldersNamedInAnotherCaseAreUsedAndNoSecondOneIsMade)
+{
+    fs::rename(home / "game/maps", home / "game/Maps");
+    fs::create_directories(home / "game/Maps/ZELVANE");
+    std::ofstream(home / "game/Maps/ZELVANE/(8)Older.scm") << "older";
+    procedures.ScanMaps();
+    ASSERT_THAT(view.maps, ::testing::UnorderedElementsAre(home / "game/Maps/(2)Valley.scm",
+                                                           home / "game/Maps/(4)Lost Temple.scx",
+                                                           home / "game/Maps/ZELVANE/(8)Older.scm"));
+
+    procedures.CopyMapToCollection(home / "game/Maps/(2)Valley.scm");
+    EXPECT_THAT(namesIn(home / "game"), ElementsAre("Maps"));
+    EXPECT_THAT(namesIn(home / "game/Maps"), ElementsAre("(2)Valley.scm", "(4)Lost Temple.scx", "ZELVANE"));
+    EXPECT_THAT(namesIn(home / "game/Maps/ZELVANE"), ElementsAre("(2)Valley.scm"));
+    EXPECT_THAT(namesIn(trashFiles()), ElementsAre("ZELVANE"));
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_NE(dialogs.shown[0].text.find(home / "game/Maps/ZELVANE/(2)Valley.scm"), std::string::npos);
+}
+
 // The game on a disk of its own: a small tmpfs, which a test fills, makes read-only, or gives no trash.
 class CollectionOnAnotherDiskTest : public CollectionTest {
 protected:

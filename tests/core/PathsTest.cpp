@@ -1,6 +1,14 @@
 #include "core/Paths.h"
 
+#include "fakes/TempDir.h"
+#include "platform/posix/PosixFileSystem.h"
+
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
 
 namespace zelvane {
 namespace {
@@ -30,12 +38,45 @@ TEST(Paths, FileNameAndFolderParts)
     }
 }
 
-TEST(Paths, MapsAndCollectionFolders)
+// The folders the game opens under Wine, whatever the case of their names; the names as spelled here only
+// where nothing in any case is there yet.
+TEST(Paths, MapsAndCollectionFoldersAreFoundInAnyCase)
 {
-    EXPECT_EQ(gameMapsFolder("/games/sc"), "/games/sc/maps/");
-    EXPECT_EQ(gameMapsFolder(""), "/maps/");
-    EXPECT_EQ(gameMapsFolder("/"), "//maps/");
-    EXPECT_EQ(collectionFolder("/games/sc"), "/games/sc/maps/Zelvane");
+    struct Case {
+        std::vector<const char*> entries; // folders below the game folder; a name ending in "~" is a file
+        const char* maps;
+        const char* collection;
+    };
+    const Case cases[] = {
+        {{}, "maps/", "maps/Zelvane"},
+        {{"maps"}, "maps/", "maps/Zelvane"},
+        {{"Maps"}, "Maps/", "Maps/Zelvane"},
+        {{"MAPS", "MAPS/ZELVANE"}, "MAPS/", "MAPS/ZELVANE"},
+        {{"maps", "maps/zelvane"}, "maps/", "maps/zelvane"},
+        {{"maps", "Maps"}, "maps/", "maps/Zelvane"},
+        {{"MAPS", "Maps", "mApS"}, "MAPS/", "MAPS/Zelvane"},
+        {{"Maps", "Maps/zelvane", "Maps/ZELVANE"}, "Maps/", "Maps/ZELVANE"},
+        {{"maps~"}, "maps/", "maps/Zelvane"},
+        {{"Maps~", "maps"}, "maps/", "maps/Zelvane"},
+        {{"Maps~"}, "Maps/", "Maps/Zelvane"},
+        {{"mapss", "map", "Mapsx"}, "maps/", "maps/Zelvane"},
+    };
+    PosixFileSystem fileSystem;
+    for (const Case& c : cases) {
+        testing::TempDir game;
+        std::string trace;
+        for (std::string entry : c.entries) {
+            trace += entry + " ";
+            if (entry.ends_with('~'))
+                std::ofstream(game / entry.substr(0, entry.size() - 1)) << "x";
+            else
+                std::filesystem::create_directories(game / entry);
+        }
+        SCOPED_TRACE(trace);
+        EXPECT_EQ(gameMapsFolder(fileSystem, game.path()), game / c.maps);
+        EXPECT_EQ(collectionFolder(fileSystem, game.path()), game / c.collection);
+    }
+    EXPECT_EQ(gameMapsFolder(fileSystem, "/nowhere/at/all"), "/nowhere/at/all/maps/");
 }
 
 } // namespace

@@ -220,5 +220,36 @@ TEST_F(ScanTest, ScanWithoutRecursionStaysInTheFolder)
     EXPECT_EQ(view.maps, under({"(2)top.scm"}));
 }
 
+// The game under Wine opens its maps folder whatever the case of its name; the folders below it are the
+// user's and walked as they are.
+TEST_F(ScanTest, TheMapsFolderIsFoundInAnyCaseAndListedByItsRealName)
+{
+    struct Case {
+        std::vector<std::string> folders;
+        std::string listedFrom; // "": nothing is listed
+    };
+    const Case cases[] = {
+        {{"Maps"}, "Maps"},         {{"MAPS"}, "MAPS"}, {{"maps", "Maps"}, "maps"},
+        {{"mAPS", "Maps"}, "Maps"}, {{"Map"}, ""},
+    };
+    for (const Case& c : cases) {
+        TempDir other;
+        registry.ScDir = other.path();
+        for (const std::string& folder : c.folders) {
+            fs::create_directories(other / (folder + "/Sub"));
+            std::ofstream(other / (folder + "/(2)" + folder + ".scm")) << "map";
+            std::ofstream(other / (folder + "/Sub/(2)Below.scm")) << "map";
+        }
+        const std::string listed = other / c.listedFrom;
+        EXPECT_THAT(
+            scan("All", "All Maps"),
+            UnorderedElementsAreArray(c.listedFrom.empty()
+                                          ? std::vector<std::string>{}
+                                          : std::vector<std::string>{listed + "/(2)" + c.listedFrom + ".scm",
+                                                                     listed + "/Sub/(2)Below.scm"}))
+            << c.folders.front();
+    }
+}
+
 } // namespace
 } // namespace zelvane::testing

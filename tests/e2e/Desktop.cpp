@@ -103,7 +103,9 @@ std::vector<std::string> Desktop::environment() const
 {
     std::vector<std::string> env;
     for (const std::string& entry : server().environment()) {
-        if (!entry.starts_with("HOME=") && !entry.starts_with("XDG_CONFIG_HOME="))
+        // The user's Wine prefix is the private home's too.
+        if (!entry.starts_with("HOME=") && !entry.starts_with("XDG_CONFIG_HOME=") &&
+            !entry.starts_with("WINEPREFIX="))
             env.push_back(entry);
     }
     env.push_back("HOME=" + m_home.path());
@@ -155,9 +157,14 @@ Window Desktop::startReceiver(const std::string& title, const std::string& file)
     return waitForWindow(title);
 }
 
-Shown Desktop::startProgram()
+void Desktop::launchProgram()
 {
     m_program = std::make_unique<ChildProcess>(std::vector<std::string>{ZELVANE_PROGRAM}, environment());
+}
+
+Shown Desktop::startProgram()
+{
+    launchProgram();
     Shown main{waitForWindow(kMainTitle), kMainClientHeight};
     EXPECT_TRUE(main && waitUntilActive(main.id)) << "the main window did not come up";
     return main;

@@ -58,6 +58,8 @@ protected:
     Window startReceiver(const std::string& title, const std::string& file);
     // Starts the program and waits for its main window to be shown and active.
     Shown startProgram();
+    // Starts the program without waiting: a first run asks its questions before the main window shows.
+    void launchProgram();
 
     // Waits for a managed window with exactly this title; 0 when none came.
     Window waitForWindow(const std::string& title);

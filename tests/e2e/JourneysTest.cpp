@@ -1,5 +1,7 @@
 #include "Desktop.h"
 
+#include "fakes/FakeWinePrefix.h"
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -203,6 +205,33 @@ TEST_F(Journey, TheCopyQuestionIsShownAboveTheOpenSettingsWindow)
     Window question = waitForBoxAbove("Confirm", config.id);
     ASSERT_TRUE(question);
     EXPECT_TRUE(cancel(question));
+}
+
+// Installed through Lutris, the game's prefix is ~/Games/NAME, and the program, started from the menu,
+// has no WINEPREFIX: the first run's question for the game still opens in the game's folder, where its
+// program's bare name is enough.
+TEST_F(Journey, AFirstRunFindsTheGameInALutrisPrefixAndAsksForItThere)
+{
+    const std::string game = makeWinePrefix(home() / "Games/starcraft", "Program Files (x86)/StarCraft");
+    std::ofstream(game + "/StarCraft.exe") << "MZ";
+    std::filesystem::create_directories(home() / ".config/lutris/games");
+    std::ofstream(home() / ".config/lutris/games/starcraft-1.yml")
+        << "game:\n  exe: drive_c/Program Files (x86)/StarCraft/StarCraft.exe\n  prefix: "
+        << home() / "Games/starcraft"
+        << "\nwine:\n  version: lutris-7.2-2-x86_64\n";
+    makeWinePrefix(home() / ".wine"); // Wine's own prefix, without the game
+
+    launchProgram();
+    Window question = waitForWindow("Confirm");
+    ASSERT_TRUE(question && waitUntilActive(question)) << "the first run did not ask for the game";
+    pressKeys("Return"); // Yes
+    Window dialog = waitForWindow("Open");
+    ASSERT_TRUE(dialog && waitUntilActive(dialog)) << "the file dialog did not open";
+    pressKeys("ctrl+a");
+    enterPath("StarCraft.exe");
+    EXPECT_TRUE(waitUntilGone(dialog)) << "the dialog did not open in the game's folder";
+    EXPECT_TRUE(waitForWindow(kMainTitle));
+    EXPECT_EQ(gameValue("Installpath"), game);
 }
 
 TEST_F(Journey, CopyingAMapThatVanishedSaysSoKeepsTheCollectionAndStillReports)

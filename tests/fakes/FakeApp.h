@@ -27,6 +27,10 @@ public:
         scans += path == root;
         return m_real.openFolder(path);
     }
+    std::string entryNamed(const std::string& f, const std::string& n) override
+    {
+        return m_real.entryNamed(f, n);
+    }
     bool folderExists(const std::string& p) override { return m_real.folderExists(p); }
     FileResult createFolders(const std::string& p) override { return m_real.createFolders(p); }
     FileResult stageCopy(const std::string& f, const std::string& folder, std::string& staged) override

@@ -23,9 +23,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     bool keptSlash = folder.ends_with('/') && (folder.size() == 1 || folder[folder.size() - 2] == '/');
     if ((keptSlash ? folder + file : folder + "/" + file) != path)
         std::abort();
-    std::string scDir(path);
-    if (zelvane::collectionFolder(scDir) != zelvane::gameMapsFolder(scDir) + "Zelvane" ||
-        zelvane::fileNamePart(zelvane::collectionFolder(scDir)) != "Zelvane")
-        std::abort();
     return 0;
 }

@@ -2,6 +2,7 @@
 
 #include "fakes/FakeDialogs.h"
 #include "fakes/TempDir.h"
+#include "platform/WineRunners.h"
 
 #include <QString>
 #include <QUrl>
@@ -127,20 +128,22 @@ struct Launches {
     QString wine = QStringLiteral("/usr/bin/wine"); // empty: no wine on the PATH
     bool startWorks = true;
     bool openWorks = true;
+    WineRunners* runners = nullptr;
 
     QtShell shell()
     {
-        return QtShell(dialogs, {[this](const QtShell::Command& command) {
-                                     started.push_back(command);
-                                     return startWorks;
-                                 },
-                                 [this](const QUrl& url) {
-                                     opened.push_back(url);
-                                     return openWorks;
-                                 },
-                                 [this](const QString& name) {
-                                     return name == QStringLiteral("wine") ? wine : QString();
-                                 }});
+        return QtShell(
+            dialogs,
+            {[this](const QtShell::Command& command) {
+                 started.push_back(command);
+                 return startWorks;
+             },
+             [this](const QUrl& url) {
+                 opened.push_back(url);
+                 return openWorks;
+             },
+             [this](const QString& name) { return name == QStringLiteral("wine") ? wine : QString(); }},
+            runners);
     }
 };
 
@@ -259,6 +262,47 @@ TEST(QtShellOpen, WhatNothingCanOpenIsNamedInAWarningWithTheReason)
         const std::vector<testing::FakeDialogs::Shown> box{
             {"warning", "Cannot open \"" + c.target + "\".\n\n" + c.reason}};
         EXPECT_EQ(launches.dialogs.shown, c.reason.empty() ? std::vector<testing::FakeDialogs::Shown>{} : box)
+            << c.target;
+    }
+}
+
+// A launcher's prefix runs with the launcher's Wine, so that the system's does not upgrade it.
+TEST(QtShellOpen, WindowsProgramsInALaunchersPrefixStartWithItsWine)
+{
+    struct Runners final : WineRunners {
+        std::string prefix;
+        std::string wineFor(const std::string& asked) override
+        {
+            return asked == prefix ? "/runners/wine" : "";
+        }
+    } runners;
+    TempDir temp;
+    const std::string root = fs::canonical(temp.path());
+    runners.prefix = root + "/lutris";
+    fs::create_directories(root + "/lutris/drive_c/StarCraft");
+    fs::create_directories(root + "/other/drive_c");
+    writeFile(root + "/lutris/drive_c/StarCraft/StarCraft.exe");
+    writeFile(root + "/other/drive_c/StarCraft.exe");
+    struct Case {
+        std::string target;
+        QString wineOnPath;
+        QString started;
+    };
+    const Case cases[] = {
+        {root + "/lutris/drive_c/StarCraft/StarCraft.exe", QStringLiteral("/usr/bin/wine"),
+         QStringLiteral("/runners/wine")},
+        {root + "/lutris/drive_c/StarCraft/StarCraft.exe", {}, QStringLiteral("/runners/wine")},
+        {root + "/other/drive_c/StarCraft.exe", QStringLiteral("/usr/bin/wine"),
+         QStringLiteral("/usr/bin/wine")},
+    };
+    for (const Case& c : cases) {
+        Launches launches;
+        launches.wine = c.wineOnPath;
+        launches.runners = &runners;
+        launches.shell().open(c.target);
+        ASSERT_EQ(launches.started.size(), 1u) << c.target;
+        EXPECT_EQ(launches.started[0].program, c.started) << c.target;
+        EXPECT_EQ(launches.started[0].winePrefix, q(c.target.substr(0, c.target.find("/drive_c"))))
             << c.target;
     }
 }

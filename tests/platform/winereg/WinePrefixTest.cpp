@@ -5,11 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace zelvane {
 namespace {
@@ -134,20 +139,93 @@ TEST_F(WinePrefixTest, StartsAtTheGameElseAtDriveCElseNowhere)
     EXPECT_EQ(WinePrefixLocator("").startFolder(), "");
 }
 
-TEST(DefaultWinePrefix, IsTheFolderWineprefixNamesElseDotWineAtHome)
+TEST(WineHomeTest, WinesOwnPrefixesAreTheFolderWineprefixNamesThenDotWine)
 {
-    const char* oldPrefix = std::getenv("WINEPREFIX");
-    const std::optional<std::string> saved = oldPrefix ? std::optional<std::string>(oldPrefix) : std::nullopt;
-    const char* home = std::getenv("HOME");
-    ASSERT_NE(home, nullptr);
-    ::setenv("WINEPREFIX", "/games/wine", 1);
-    EXPECT_EQ(defaultWinePrefix(), "/games/wine");
-    ::setenv("WINEPREFIX", "relative/wine", 1);
-    EXPECT_EQ(defaultWinePrefix(), std::string(home) + "/.wine") << "Wine refuses a relative one";
-    ::unsetenv("WINEPREFIX");
-    EXPECT_EQ(defaultWinePrefix(), std::string(home) + "/.wine");
-    if (saved)
-        ::setenv("WINEPREFIX", saved->c_str(), 1);
+    using Prefixes = std::vector<std::string>;
+    EXPECT_EQ((WineHome{"/home/ann", "/games/wine"}.ownPrefixes()),
+              (Prefixes{"/games/wine", "/home/ann/.wine"}));
+    EXPECT_EQ((WineHome{"/home/ann", "relative/wine"}.ownPrefixes()), Prefixes{"/home/ann/.wine"})
+        << "Wine refuses a relative one";
+    EXPECT_EQ((WineHome{"/home/ann", ""}.ownPrefixes()), Prefixes{"/home/ann/.wine"});
+    EXPECT_EQ((WineHome{"", ""}.ownPrefixes()), Prefixes{});
+}
+
+// Several prefixes, as launchers leave them: the game folder changed last wins, whatever the order.
+class SeveralPrefixesTest : public ::testing::Test {
+protected:
+    // A prefix whose registry names the game in `gameFolder` below its drive_c, changed at `changed`.
+    std::string prefixWithGame(const std::string& name, const std::string& gameFolder, int changed)
+    {
+        const std::string prefix = m_temp / name;
+        fs::create_directories(prefix + "/drive_c/" + gameFolder);
+        fs::create_directories(prefix + "/dosdevices");
+        fs::create_symlink("../drive_c", prefix + "/dosdevices/c:");
+        writeBytes(prefix + "/system.reg",
+                   "WINE REGISTRY Version 2\n;; All keys relative to \\\\Machine\n\n[Software\\\\Blizzard "
+                   "Entertainment\\\\Starcraft]\n"
+                   "\"InstallPath\"=\"C:\\\\" +
+                       gameFolder + "\"\n");
+        setChanged(prefix + "/drive_c/" + gameFolder, changed);
+        return prefix;
+    }
+    static void setChanged(const std::string& path, int seconds)
+    {
+        static const fs::file_time_type base = fs::file_time_type::clock::now() - std::chrono::hours(100);
+        fs::last_write_time(path, base + std::chrono::seconds(seconds));
+    }
+    std::string path(const std::string& rel) const { return m_temp / rel; }
+
+    TempDir m_temp;
+};
+
+TEST_F(SeveralPrefixesTest, TheGameChangedLastWinsAndEqualTimesGoByOrder)
+{
+    const std::string older = prefixWithGame("older", "StarCraft", 10);
+    const std::string newer = prefixWithGame("newer", "Games/StarCraft", 20);
+    const std::string tie = prefixWithGame("tie", "StarCraft", 20);
+    fs::create_directories(path("empty/drive_c"));
+    const std::string noPrefix = path("missing");
+    struct Case {
+        const char* what;
+        std::vector<std::string> prefixes;
+        std::string found;
+    };
+    const Case cases[] = {
+        {"the newer game after the older", {older, newer}, newer + "/drive_c/Games/StarCraft"},
+        {"the newer game before the older", {newer, older}, newer + "/drive_c/Games/StarCraft"},
+        {"equal times: the first", {tie, newer, older}, tie + "/drive_c/StarCraft"},
+        {"equal times, other order", {noPrefix, newer, tie}, newer + "/drive_c/Games/StarCraft"},
+        {"no game: the first drive_c", {noPrefix, path("empty")}, path("empty/drive_c")},
+        {"nothing at all", {noPrefix, ""}, ""},
+        {"no prefixes", {}, ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(WinePrefixLocator([&] { return c.prefixes; }).startFolder(), c.found) << c.what;
+}
+
+// A system.reg that cannot be read (a folder, a named pipe that would block, a file root may not read
+// either) and a drive link into nothing pass that prefix over.
+TEST_F(SeveralPrefixesTest, PrefixesThatCannotBeReadArePassedOver)
+{
+    const std::string good = prefixWithGame("good", "StarCraft", 10);
+    const std::string folderReg = prefixWithGame("folder", "StarCraft", 20);
+    fs::remove(folderReg + "/system.reg");
+    fs::create_directory(folderReg + "/system.reg");
+    const std::string pipeReg = prefixWithGame("pipe", "StarCraft", 30);
+    fs::remove(pipeReg + "/system.reg");
+    ASSERT_EQ(::mkfifo((pipeReg + "/system.reg").c_str(), 0600), 0);
+    const std::string brokenDrive = prefixWithGame("broken", "StarCraft", 40);
+    fs::remove(brokenDrive + "/dosdevices/c:");
+    fs::create_symlink("../gone", brokenDrive + "/dosdevices/c:");
+    const std::string lockedReg = prefixWithGame("locked", "StarCraft", 50);
+    fs::permissions(lockedReg + "/system.reg", fs::perms::none);
+    const bool rootReadsAnyway = ::access((lockedReg + "/system.reg").c_str(), R_OK) == 0;
+
+    const std::string found =
+        WinePrefixLocator([&] {
+            return std::vector<std::string>{folderReg, pipeReg, brokenDrive, lockedReg, good};
+        }).startFolder();
+    EXPECT_EQ(found, (rootReadsAnyway ? lockedReg : good) + "/drive_c/StarCraft");
 }
 
 } // namespace

@@ -1,0 +1,167 @@
+#include "platform/yaml/LauncherPrefixes.h"
+
+#include "fakes/FakeWinePrefix.h"
+#include "fakes/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <sys/stat.h>
+
+namespace zelvane {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::makeWinePrefix;
+using testing::TempDir;
+
+// A home folder laid out as the launchers lay it out.
+class LauncherHome : public ::testing::Test {
+protected:
+    std::string home() const { return m_home.path(); }
+    std::string at(const std::string& rel) const { return m_home / rel; }
+    void write(const std::string& rel, const std::string& content) const
+    {
+        fs::create_directories(fs::path(at(rel)).parent_path());
+        std::ofstream(at(rel)) << content;
+    }
+    void program(const std::string& rel) const
+    {
+        write(rel, "#!/bin/sh\n");
+        fs::permissions(at(rel), fs::perms::owner_all);
+    }
+    std::vector<std::string> prefixes(const std::string& winePrefix = {}) const
+    {
+        return winePrefixesOf({home(), winePrefix});
+    }
+    std::string gameFound() const
+    {
+        return WinePrefixLocator([this] { return prefixes(); }).startFolder();
+    }
+
+private:
+    TempDir m_home;
+};
+
+TEST_F(LauncherHome, PrefixesComeInTheLaunchersOrderEachOnce)
+{
+    TempDir elsewhere;
+    for (const char* rel : {".wine", "Games/lutris-b", "Games/lutris-a", ".local/share/bottles/bottles/b",
+                            ".var/app/com.usebottles.bottles/data/bottles/bottles/f",
+                            ".local/share/Steam/steamapps/compatdata/220/pfx", ".PlayOnLinux/wineprefix/p",
+                            "Games/Heroic/Prefixes/h", "Games/Heroic/Prefixes/default/d", "Games/.hidden"})
+        makeWinePrefix(at(rel));
+    fs::create_directories(at(".local/share/Steam/steamapps/compatdata/440")); // Proton has not run it yet
+    fs::create_directory(at(".steam"));
+    fs::create_directory_symlink(at(".local/share/Steam"), at(".steam/steam")); // as Steam links it
+    fs::create_directory_symlink(at("nowhere"), at("Games/broken"));
+    makeWinePrefix(elsewhere / "env");
+    makeWinePrefix(elsewhere / "game-prefix");
+    makeWinePrefix(elsewhere / "wine-prefix");
+    write(".config/lutris/games/a.yml",
+          "game:\n  prefix: " + elsewhere / "game-prefix" + "\nwine:\n  version: x\n");
+    write(".config/lutris/games/b.yml", "wine:\n  prefix: " + elsewhere / "wine-prefix" + "\n");
+    write(".config/lutris/games/c.yml", "game:\n  prefix: ~/Games/lutris-a\n");
+    write(".config/lutris/games/d.yml", "game:\n  prefix: relative/prefix\n");
+    write(".config/lutris/games/e.yml", "game: [unclosed\n");
+    write(".config/lutris/games/f.yml", "- just\n- a list\n");
+    ASSERT_EQ(::mkfifo(at(".config/lutris/games/g.yml").c_str(), 0600), 0); // would block a plain read
+
+    const std::vector<std::string> expected{
+        elsewhere / "env",
+        at(".wine"),
+        at("Games/Heroic"), // a folder of ~/Games, whatever it holds
+        at("Games/lutris-a"),
+        at("Games/lutris-b"),
+        elsewhere / "game-prefix",
+        elsewhere / "wine-prefix",
+        at(".local/share/bottles/bottles/b"),
+        at(".var/app/com.usebottles.bottles/data/bottles/bottles/f"),
+        at(".steam/steam/steamapps/compatdata/220/pfx"),
+        at(".PlayOnLinux/wineprefix/p"),
+        at("Games/Heroic/Prefixes/default"),
+        at("Games/Heroic/Prefixes/h"),
+        at("Games/Heroic/Prefixes/default/d"),
+    };
+    EXPECT_EQ(prefixes(elsewhere / "env"), expected);
+}
+
+// The game installed through each launcher, alone in a home: the dialogs open at it.
+TEST(LauncherLayouts, TheGameIsFoundInEachLaunchersPrefix)
+{
+    struct Case {
+        const char* launcher;
+        std::string prefix; // below the home; "/" first: outside it, named by a Lutris game file
+        std::string link;   // a link to make first: "path=target", both below the home
+    };
+    const Case cases[] = {
+        {"Wine", ".wine", ""},
+        {"Lutris", "Games/starcraft", ""},
+        {"Lutris, its game file", "/lutris/starcraft", ""},
+        {"Bottles", ".local/share/bottles/bottles/StarCraft", ""},
+        {"Bottles, Flatpak", ".var/app/com.usebottles.bottles/data/bottles/bottles/StarCraft", ""},
+        {"Steam", ".local/share/Steam/steamapps/compatdata/2147483650/pfx", ""},
+        {"Steam, its link", ".steam/steam/steamapps/compatdata/2147483650/pfx", ".steam/steam=.steam-root"},
+        {"PlayOnLinux", ".PlayOnLinux/wineprefix/StarCraft", ""},
+        {"Heroic", "Games/Heroic/Prefixes/StarCraft", ""},
+        {"Heroic, per Wine flavour", "Games/Heroic/Prefixes/default/StarCraft", ""},
+    };
+    for (const Case& c : cases) {
+        TempDir home;
+        TempDir elsewhere;
+        if (const auto equals = c.link.find('='); equals != std::string::npos) {
+            fs::create_directories(fs::path(home / c.link.substr(0, equals)).parent_path());
+            fs::create_directories(home / c.link.substr(equals + 1));
+            fs::create_directory_symlink(home / c.link.substr(equals + 1), home / c.link.substr(0, equals));
+        }
+        const bool outside = c.prefix.starts_with('/');
+        const std::string prefix = outside ? elsewhere.path() + c.prefix : home / c.prefix;
+        const std::string game = makeWinePrefix(prefix, "Program Files/StarCraft");
+        makeWinePrefix(home / "Games/other-game"); // a prefix without the game, looked at first
+        fs::create_directories(home / ".config/lutris/games");
+        if (outside)
+            std::ofstream(home / ".config/lutris/games/starcraft-1.yml")
+                << "game:\n  prefix: " << prefix << "\n";
+        const WineHome wineHome{home.path(), ""};
+        EXPECT_EQ(WinePrefixLocator([&] { return winePrefixesOf(wineHome); }).startFolder(), game)
+            << c.launcher;
+    }
+}
+
+TEST_F(LauncherHome, LutrisAndBottlesPrefixesRunWithTheirOwnWineWhenItIsThere)
+{
+    const std::string lutris = makeWinePrefix(at("Games/starcraft"));
+    const std::string lutrisDefault = makeWinePrefix(at("Games/brood-war"));
+    const std::string lutrisGone = makeWinePrefix(at("Games/old"));
+    const std::string bottle = makeWinePrefix(at(".local/share/bottles/bottles/StarCraft"));
+    const std::string escaping = makeWinePrefix(at(".local/share/bottles/bottles/Escape"));
+    const std::string plain = makeWinePrefix(at(".wine"));
+    write(".config/lutris/games/starcraft-1.yml",
+          "game:\n  prefix: " + lutris + "/\nwine:\n  version: lutris-7.2\n");
+    write(".config/lutris/games/brood-war-2.yml", "game:\n  prefix: " + lutrisDefault + "\n");
+    write(".config/lutris/runners/wine.yml", "wine:\n  version: lutris-GE-8\n");
+    write(".config/lutris/games/old-3.yml",
+          "game:\n  prefix: " + lutrisGone + "\nwine:\n  version: lutris-5.0\n");
+    write(bottle.substr(home().size() + 1) + "/bottle.yml", "Name: StarCraft\nRunner: soda-7.0-9\n");
+    write(escaping.substr(home().size() + 1) + "/bottle.yml", "Runner: ../../../../../../usr\n");
+    program(".local/share/lutris/runners/wine/lutris-7.2/bin/wine");
+    program(".local/share/lutris/runners/wine/lutris-GE-8/bin/wine");
+    program(".local/share/bottles/runners/soda-7.0-9/bin/wine");
+    program("usr/bin/wine");
+
+    LauncherWine runners({home(), ""});
+    EXPECT_EQ(runners.wineFor(lutris), at(".local/share/lutris/runners/wine/lutris-7.2/bin/wine"));
+    EXPECT_EQ(runners.wineFor(lutrisDefault), at(".local/share/lutris/runners/wine/lutris-GE-8/bin/wine"));
+    EXPECT_EQ(runners.wineFor(lutrisGone), "") << "the runner was removed: the system's wine";
+    EXPECT_EQ(runners.wineFor(bottle), at(".local/share/bottles/runners/soda-7.0-9/bin/wine"));
+    EXPECT_EQ(runners.wineFor(escaping), "") << "a runner name is a name, not a path";
+    EXPECT_EQ(runners.wineFor(plain), "");
+    EXPECT_EQ(runners.wineFor(at("nowhere")), "");
+}
+
+} // namespace
+} // namespace zelvane
