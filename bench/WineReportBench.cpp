@@ -31,8 +31,8 @@ struct Options {
     int reports = 20;
     int load = 0;
     std::vector<std::string> layouts{"us", "de", "fr"};
-    std::vector<int> pausesUs{static_cast<int>(KeyPacing{}.pause.count())};
-    std::vector<int> altGrPausesUs{static_cast<int>(KeyPacing{}.altGrPause.count())};
+    std::vector<int> pausesUs{static_cast<int>(x11::KeyPacing{}.pause.count())};
+    std::vector<int> altGrPausesUs{static_cast<int>(x11::KeyPacing{}.afterAnswers.count())};
     std::vector<int> xdotoolMs{};
 };
 
@@ -123,7 +123,7 @@ std::string typable(const std::string& line)
         char32_t ch = size == 1 ? lead : lead & (0x7F >> size);
         for (std::size_t i = 1; i < size; ++i)
             ch = (ch << 6) | (static_cast<unsigned char>(line[at + i]) & 0x3F);
-        if (keys.hasKey(ch))
+        if (keys.keysFor(ch))
             result += line.substr(at, size);
         at += size;
     }
@@ -185,8 +185,10 @@ int main(int argc, char** argv)
         std::printf("%-3s report of %zu characters\n", layout.c_str(), expected.size());
         for (int pause : options.pausesUs) {
             for (int altGrPause : options.altGrPausesUs) {
-                X11KeySink keys{{std::chrono::microseconds(pause), std::chrono::microseconds(altGrPause),
-                                 KeyPacing{}.unansweredPause}};
+                x11::KeyPacing pacing;
+                pacing.pause = std::chrono::microseconds(pause);
+                pacing.afterAnswers = std::chrono::microseconds(altGrPause);
+                X11KeySink keys{pacing};
                 FakeDialogs dialogs;
                 SendKeysTyper typer(keys, dialogs);
                 auto result = measure(game, expected, options.reports,
