@@ -4,7 +4,9 @@
 #include "xserver/PrivateServerTest.h"
 
 #include "fakes/FakeDialogs.h"
+#include "fakes/TempDir.h"
 #include "platform/keys/SendKeys.h"
+#include "platform/x11/Polling.h"
 #include "platform/x11/X11KeySink.h"
 #include "platform/x11/X11WindowActivator.h"
 
@@ -14,6 +16,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <thread>
 
@@ -136,6 +139,45 @@ TEST_F(KeySinkTyping, CharactersOnlyADeadKeyMakesTakeTheDeadKeyAndTheNextKey)
         auto expected = c.expected;
         expected.push_back({"Escape", 0});
         EXPECT_EQ(typed(c.layout, [&](KeySink& sink) { typeText(sink, c.text); }), expected);
+    }
+}
+
+// A plain X program composes the same pairs into the characters asked for: xterm, in a UTF-8 locale, writes
+// the line it received to a file.
+TEST_F(KeySinkTyping, DeadKeyCharactersArriveComposedInAnXterm)
+{
+    const std::string xterm = findProgram("xterm");
+    if (xterm.empty())
+        GTEST_SKIP() << "xterm is not installed (scripts/install-deps.sh installs it)";
+    const std::pair<std::string, std::string> cases[] = {
+        {"de", "Lost^x `´ éèêÊ Île"},
+        {"fr", "Forêt Noël ô^~ Ève"},
+        {"es", "Montaña á é í ó ú Ü ^` ¨"},
+    };
+    for (const auto& [layout, line] : cases) {
+        SCOPED_TRACE(layout);
+        ASSERT_TRUE(server().setKeyboard({layout}));
+        TempDir folder;
+        const std::string file = folder / "line";
+        std::vector<std::string> environment = server().environment();
+        environment.push_back("LC_ALL=C.UTF-8");
+        ChildProcess terminal(
+            {xterm, "-T", Target, "-e", "sh", "-c", "touch \"$0.ready\"; head -n 1 > \"$0\"", file},
+            environment);
+        ASSERT_TRUE(x11::pollUntil(
+            10s, [&] { return X11WindowActivator().ActivateWindow(Target) == Activation::Focused; }));
+        // Keys typed before the terminal's shell runs are lost.
+        ASSERT_TRUE(x11::pollUntil(10s, [&] { return std::ifstream(file + ".ready").good(); }));
+        X11KeySink sink;
+        FakeDialogs dialogs;
+        EXPECT_TRUE(SendKeysTyper(sink, dialogs).SendKeys(escapeKeys(line) + "~", false));
+        EXPECT_TRUE(dialogs.shown.empty());
+        std::string arrived;
+        x11::pollUntil(10s, [&] {
+            std::ifstream in(file);
+            return std::getline(in, arrived) && !in.eof();
+        });
+        EXPECT_EQ(arrived, line);
     }
 }
 
