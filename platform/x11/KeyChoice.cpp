@@ -2,6 +2,8 @@
 
 #include <xkbcommon/xkbcommon.h>
 
+#include <algorithm>
+#include <iterator>
 #include <utility>
 
 namespace zelvane::x11 {
@@ -21,6 +23,14 @@ KeyStroke strokeOf(const KeyLevel& level)
 }
 
 } // namespace
+
+bool isMainBlockKey(std::string_view name)
+{
+    constexpr std::string_view rows[] = {"AE", "AD", "AC", "AB"};
+    constexpr std::string_view others[] = {"TLDE", "BKSL", "LSGT", "SPCE"};
+    return std::ranges::any_of(rows, [&](std::string_view row) { return name.starts_with(row); }) ||
+           std::ranges::find(others, name) != std::end(others);
+}
 
 KeyChoice::KeyChoice(std::vector<KeyLevel> levels, std::string locale)
     : m_levels(std::move(levels)), m_locale(std::move(locale))

@@ -7,9 +7,14 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace zelvane::x11 {
+
+// Whether the key with this XKB name is in the alphanumeric block: rows E to B (AE01, AD11, ...), the key
+// left of 1, the backslash key, the extra key beside left Shift, and the space bar.
+bool isMainBlockKey(std::string_view name);
 
 // A level of a key in the current layout group: the keysym it types and what reaches it.
 struct KeyLevel {

@@ -118,18 +118,12 @@ std::optional<unsigned> XkbKeymap::modifiersForLevel(KeyCode keycode, int level)
     return best;
 }
 
-// The alphanumeric block by its XKB key names: rows E to B (AE01, AD11, ...), the key left of 1, the
-// backslash key, the extra key beside left Shift, and the space bar.
 bool XkbKeymap::inMainBlock(KeyCode keycode) const
 {
     if (!m_desc->names || !m_desc->names->keys)
         return false;
     const char* keyName = m_desc->names->keys[keycode].name;
-    const std::string_view name(keyName, strnlen(keyName, XkbKeyNameLength));
-    constexpr std::string_view rows[] = {"AE", "AD", "AC", "AB"};
-    constexpr std::string_view others[] = {"TLDE", "BKSL", "LSGT", "SPCE"};
-    return std::ranges::any_of(rows, [&](std::string_view row) { return name.starts_with(row); }) ||
-           std::ranges::find(others, name) != std::end(others);
+    return isMainBlockKey(std::string_view(keyName, strnlen(keyName, XkbKeyNameLength)));
 }
 
 std::vector<KeyLevel> XkbKeymap::levels() const
