@@ -3,7 +3,7 @@
 // with the machine under load. Prints one line per setting; bench/wine-report.md records the figures.
 //
 //   wine_report_bench [--reports N] [--load K] [--layouts us,de,fr] [--pauses-us 0,1000,...]
-//                     [--altgr-pauses-us 10000,...] [--xdotool-ms 12,4,...]
+//                     [--altgr-pauses-us 10000,...] [--settle-every 64,...] [--xdotool-ms 12,4,...]
 #include "WineDesktop.h"
 #include "core/Report.h"
 #include "fakes/FakeDialogs.h"
@@ -11,10 +11,12 @@
 #include "platform/x11/X11KeySink.h"
 #include "platform/x11/X11WindowActivator.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <numeric>
 #include <sstream>
 
 #include <signal.h>
@@ -31,9 +33,10 @@ struct Options {
     int reports = 20;
     int load = 0;
     std::vector<std::string> layouts{"us", "de", "fr"};
-    std::vector<int> pausesUs{static_cast<int>(KeyPacing{}.pause.count())};
-    std::vector<int> altGrPausesUs{static_cast<int>(KeyPacing{}.altGrPause.count())};
+    std::vector<int> pausesUs{static_cast<int>(x11::KeyPacing{}.pause.count())};
+    std::vector<int> altGrPausesUs{static_cast<int>(x11::KeyPacing{}.afterAnswers.count())};
     std::vector<int> xdotoolMs{};
+    std::vector<int> settleEvery{x11::KeyPacing{}.settleEvery};
 };
 
 std::vector<std::string> split(const std::string& text)
@@ -68,6 +71,8 @@ Options parse(int argc, char** argv)
             options.pausesUs = numbers(value);
         else if (name == "--altgr-pauses-us")
             options.altGrPausesUs = numbers(value);
+        else if (name == "--settle-every")
+            options.settleEvery = numbers(value);
         else if (name == "--xdotool-ms")
             options.xdotoolMs = numbers(value);
     }
@@ -104,8 +109,9 @@ private:
 // A report with every character the key syntax reserves and the layout's own letters.
 std::string reportFor(const std::string& layout)
 {
-    const std::string name = layout == "de"   ? "(2){x}[y]~+%@\\|äöüß€.scx"
-                             : layout == "fr" ? "(3){x}[y]~+%@\\|àçèù€.scx"
+    const std::string name = layout == "de"   ? "(2){x}[y]~+%@\\|äöüß€^`´êÊé.scx"
+                             : layout == "fr" ? "(3){x}[y]~+%@\\|àçèù€êëô.scx"
+                             : layout == "es" ? "(3){x}[y]~+%@\\|ñáéÜ^`.scx"
                                               : "(4){x}[y]~+^%@\\|.scx";
     return composeReportLine(name, "All Maps", "15/12/2026 14:05:09", "(2)Valley.scm");
 }
@@ -123,7 +129,7 @@ std::string typable(const std::string& line)
         char32_t ch = size == 1 ? lead : lead & (0x7F >> size);
         for (std::size_t i = 1; i < size; ++i)
             ch = (ch << 6) | (static_cast<unsigned char>(line[at + i]) & 0x3F);
-        if (keys.hasKey(ch))
+        if (keys.keysFor(ch))
             result += line.substr(at, size);
         at += size;
     }
@@ -133,7 +139,7 @@ std::string typable(const std::string& line)
 
 struct Result {
     int exact = 0;
-    double totalMs = 0;
+    std::vector<double> ms;
 };
 
 template <typename Send>
@@ -144,7 +150,7 @@ Result measure(WineReceiver& game, const std::string& expected, int reports, Sen
         const auto start = Clock::now();
         send();
         auto line = game.nextLine(std::chrono::seconds(30));
-        result.totalMs += std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        result.ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
         if (line && *line == expected)
             ++result.exact;
         else if (line)
@@ -155,8 +161,12 @@ Result measure(WineReceiver& game, const std::string& expected, int reports, Sen
 
 void print(const std::string& layout, const std::string& what, const Result& result, int reports)
 {
-    std::printf("%-3s %-22s %3d/%d exact  %7.0f ms per report\n", layout.c_str(), what.c_str(), result.exact,
-                reports, result.totalMs / reports);
+    std::vector<double> ms = result.ms;
+    std::sort(ms.begin(), ms.end());
+    const double median = ms.empty() ? 0 : ms[ms.size() / 2];
+    std::printf("%-3s %-28s %3d/%d exact  %7.0f ms per report (median %.0f ms)\n", layout.c_str(),
+                what.c_str(), result.exact, reports, std::accumulate(ms.begin(), ms.end(), 0.0) / reports,
+                median);
     std::fflush(stdout);
 }
 
@@ -185,14 +195,21 @@ int main(int argc, char** argv)
         std::printf("%-3s report of %zu characters\n", layout.c_str(), expected.size());
         for (int pause : options.pausesUs) {
             for (int altGrPause : options.altGrPausesUs) {
-                X11KeySink keys{{std::chrono::microseconds(pause), std::chrono::microseconds(altGrPause),
-                                 KeyPacing{}.unansweredPause}};
-                FakeDialogs dialogs;
-                SendKeysTyper typer(keys, dialogs);
-                auto result = measure(game, expected, options.reports,
-                                      [&] { typer.SendKeys(escapeKeys(line) + "~", false); });
-                print(layout, "ours, " + std::to_string(pause) + "/" + std::to_string(altGrPause) + " us",
-                      result, options.reports);
+                for (int every : options.settleEvery) {
+                    x11::KeyPacing pacing;
+                    pacing.pause = std::chrono::microseconds(pause);
+                    pacing.afterAnswers = std::chrono::microseconds(altGrPause);
+                    pacing.settleEvery = every;
+                    X11KeySink keys{pacing};
+                    FakeDialogs dialogs;
+                    SendKeysTyper typer(keys, dialogs);
+                    auto result = measure(game, expected, options.reports,
+                                          [&] { typer.SendKeys(escapeKeys(line) + "~", false); });
+                    print(layout,
+                          "ours, " + std::to_string(pause) + "/" + std::to_string(altGrPause) + " us, " +
+                              std::to_string(every),
+                          result, options.reports);
+                }
             }
         }
         for (int delay : options.xdotoolMs) {

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <optional>
+#include <vector>
+
 namespace zelvane {
 
 // Modifiers that the key syntax can hold down.
@@ -17,8 +20,20 @@ enum class NamedKey {
 // Keys named by their place on a US keyboard rather than by what they type.
 enum class KeyPlace { LeftBracket, RightBracket };
 
-// The keyboard that synthesized key events go to. Every call hands its events over at once; those that
-// send keys return false when the window system refused an event, so the caller can stop typing.
+// One key of the current layout, as the keyboard numbers its keys, and the Shift and AltGr its level needs.
+struct KeyStroke {
+    unsigned key = 0;
+    bool shift = false;
+    bool altGr = false;
+    bool operator==(const KeyStroke&) const = default;
+};
+
+// The strokes that make one character or named key, in order: a key of its own, or a dead key and the
+// key whose character it changes. The receiver must read them as one, so they are never split.
+using KeyUnit = std::vector<KeyStroke>;
+
+// The keyboard that synthesized key events go to. Those that send keys return false when the window
+// system refused an event, so the caller can stop typing.
 class KeySink {
 public:
     KeySink() = default;
@@ -28,14 +43,14 @@ public:
 
     // Starts a typing job: reads the current keyboard layout afresh. False when there is no keyboard.
     virtual bool beginTyping() = 0;
-    // True when the current layout has a key that types `ch` (a Unicode code point).
-    virtual bool hasKey(char32_t ch) = 0;
-    // Presses and releases the key for `ch`, with the Shift/AltGr its level needs on top of what is held.
-    virtual bool typeCharacter(char32_t ch) = 0;
-    // Presses and releases a named key; one the layout lacks is skipped.
-    virtual bool typeNamed(NamedKey key) = 0;
-    // Presses and releases the key at a US keyboard place, with Shift held around it when `shift`.
-    virtual bool typePlace(KeyPlace place, bool shift) = 0;
+    // The strokes that type `ch` (a Unicode code point) on the current layout; nothing when none do.
+    virtual std::optional<KeyUnit> keysFor(char32_t ch) = 0;
+    // The stroke of a named key; nothing when the layout lacks it.
+    virtual std::optional<KeyUnit> keysFor(NamedKey key) = 0;
+    // The stroke of the key at a US keyboard place, with Shift when `shift`.
+    virtual std::optional<KeyUnit> keysFor(KeyPlace place, bool shift) = 0;
+    // Presses and releases the strokes in order, each with its Shift/AltGr on top of what is held.
+    virtual bool type(const KeyUnit& keys) = 0;
     // Presses or releases a modifier key.
     virtual bool setModifier(Modifier modifier, bool down) = 0;
     // Remembers the window that has the keyboard focus now: the one the keys of this job are meant for.

@@ -13,7 +13,8 @@ public:
 };
 
 // Types text in the key syntax ("+^%" hold Shift/Ctrl/Alt, "(...)" groups, "{NAME n}", "~" Enter)
-// into the window that has the keyboard focus.
+// into the window that has the keyboard focus. The program itself only ever hands it escapeKeys() text
+// followed by one "~".
 class KeyTyper {
 public:
     KeyTyper() = default;

@@ -7,10 +7,10 @@ namespace {
 class NoKeyboard final : public KeySink {
 public:
     bool beginTyping() override { return false; }
-    bool hasKey(char32_t) override { return false; }
-    bool typeCharacter(char32_t) override { return false; }
-    bool typeNamed(NamedKey) override { return false; }
-    bool typePlace(KeyPlace, bool) override { return false; }
+    std::optional<KeyUnit> keysFor(char32_t) override { return std::nullopt; }
+    std::optional<KeyUnit> keysFor(NamedKey) override { return std::nullopt; }
+    std::optional<KeyUnit> keysFor(KeyPlace, bool) override { return std::nullopt; }
+    bool type(const KeyUnit&) override { return false; }
     bool setModifier(Modifier, bool) override { return false; }
     void keepFocus() override {}
     bool hasFocus() override { return false; }

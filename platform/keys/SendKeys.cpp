@@ -3,6 +3,7 @@
 #include "base/Ascii.h"
 #include "base/Utf8.h"
 #include "platform/NamedKeys.h"
+#include "platform/keys/KeyPlan.h"
 
 #include <algorithm>
 #include <array>
@@ -53,12 +54,11 @@ struct Key {
     enum class Kind { Character, Named, Place, Unknown };
     Kind kind = Kind::Unknown;
     char32_t character = 0;
-    bool boxWhenMissing = false;
     NamedKey named = NamedKey::Enter;
     KeyPlace place = KeyPlace::LeftBracket;
     int count = 1;
 
-    static Key characterKey(char32_t ch, bool box) { return {Kind::Character, ch, box}; }
+    static Key characterKey(char32_t ch) { return {Kind::Character, ch}; }
     static Key namedKey(NamedKey key) { return {.kind = Kind::Named, .named = key}; }
     static Key placeKey(KeyPlace where) { return {.kind = Kind::Place, .place = where}; }
 };
@@ -71,9 +71,9 @@ Key keyForName(const std::string& name)
     if (upper.empty())
         return {};
     if (upper == "LBRACE")
-        return Key::characterKey(U'{', false);
+        return Key::characterKey(U'{');
     if (upper == "RBRACE")
-        return Key::characterKey(U'}', false);
+        return Key::characterKey(U'}');
     for (const NamedKeyInfo& info : kNamedKeys)
         if (std::ranges::find(info.spellings, std::string_view(upper)) != info.spellings.end())
             return Key::namedKey(info.key);
@@ -91,10 +91,10 @@ int parseCount(const std::string& text)
 }
 
 // The modifiers that "+^%" hold down: those for the next key alone, and those that open groups keep down
-// until their ")".
+// until their ")". Their presses and releases go into the plan.
 class HeldModifiers final {
 public:
-    explicit HeldModifiers(KeySink& keyboard) : m_keyboard(keyboard) {}
+    explicit HeldModifiers(std::vector<PlannedKey>& plan) : m_plan(plan) {}
 
     // A modifier the syntax already holds stays as it is: only the one who pressed it lets it go.
     void hold(Modifier modifier)
@@ -102,7 +102,7 @@ public:
         bool& down = m_down[static_cast<std::size_t>(modifier)];
         if (down)
             return;
-        m_keyboard.setModifier(modifier, true);
+        m_plan.push_back({PlannedKey::Kind::ModifierDown, {}, modifier});
         down = true;
         m_pending.push_back(modifier);
     }
@@ -139,36 +139,36 @@ private:
     void release(const std::vector<Modifier>& modifiers)
     {
         for (auto it = modifiers.rbegin(); it != modifiers.rend(); ++it) {
-            m_keyboard.setModifier(*it, false);
+            m_plan.push_back({PlannedKey::Kind::ModifierUp, {}, *it});
             m_down[static_cast<std::size_t>(*it)] = false;
         }
     }
 
-    KeySink& m_keyboard;
+    std::vector<PlannedKey>& m_plan;
     std::array<bool, 3> m_down{};
     std::vector<Modifier> m_pending;
     std::vector<std::vector<Modifier>> m_groups;
 };
 
-// One SendKeys call: where reading has got to, and the keys it asks for.
-class Typing final {
+// Reads one key text into a plan, asking the keyboard which keys each character and name take.
+class Planner final {
 public:
-    Typing(KeySink& keyboard, Dialogs& dialogs, const std::string& keys)
-        : m_keyboard(keyboard), m_dialogs(dialogs), m_keys(keys), m_text(decode(keys)), m_modifiers(keyboard)
+    Planner(KeySink& keyboard, const std::string& keys)
+        : m_keyboard(keyboard), m_keys(keys), m_text(decode(keys)), m_modifiers(m_plan.keys)
     {
     }
 
-    // True when it read to the end; false when it stopped early.
-    bool run()
+    KeyPlan plan() &&
     {
-        while (m_at < m_text.chars.size())
-            if (!step())
-                return false;
-        return true;
+        try {
+            while (m_plan.reachedEnd && m_at < m_text.chars.size())
+                m_plan.reachedEnd = step();
+        } catch (const KeyConversionError& error) {
+            m_plan.conversionError = error.what();
+        }
+        m_modifiers.releaseAll();
+        return std::move(m_plan);
     }
-
-    // Lets go of every modifier still held, the latest first.
-    void releaseAll() { m_modifiers.releaseAll(); }
 
 private:
     char32_t at(std::size_t index) const { return index < m_text.chars.size() ? m_text.chars[index] : 0; }
@@ -198,7 +198,7 @@ private:
         case U'{':
             return braces();
         default:
-            type(Key::characterKey(ch, true));
+            type(Key::characterKey(ch));
         }
         return true;
     }
@@ -213,7 +213,7 @@ private:
         }
         std::size_t close = m_text.chars.find(U'}', m_at);
         if (close == std::u32string::npos) {
-            m_dialogs.plain(std::string(kCaption), "No Close");
+            m_plan.boxes.emplace_back("No Close");
             return false;
         }
         std::size_t open = m_at;
@@ -233,14 +233,13 @@ private:
     {
         std::u32string_view text(m_text.chars);
         if (end - begin == 1)
-            return Key::characterKey(text[begin], false);
+            return Key::characterKey(text[begin]);
         std::size_t blank = std::min(text.find(U' ', begin + 1), end);
         int count = blank == end ? 1 : parseCount(bytes(blank + 1, end));
         // A count past any sane use would type for minutes on end: the key is refused like an unknown one.
         if (count > kMaxRepeat)
             return {};
-        Key key =
-            blank - begin == 1 ? Key::characterKey(text[begin], false) : keyForName(bytes(begin, blank));
+        Key key = blank - begin == 1 ? Key::characterKey(text[begin]) : keyForName(bytes(begin, blank));
         key.count = count;
         return key;
     }
@@ -250,96 +249,43 @@ private:
         return m_keys.substr(m_text.starts[begin], m_text.starts[end] - m_text.starts[begin]);
     }
 
-    // Types the key and then lets go of the modifiers that were pressed just for it.
+    // Plans the key `count` times and then lets go of the modifiers that were pressed just for it.
     void type(const Key& key)
     {
-        switch (key.kind) {
-        case Key::Kind::Character:
-            typeCharacter(key);
-            break;
-        case Key::Kind::Named:
-            for (int i = 0; i < key.count; ++i)
-                m_keyboard.typeNamed(key.named);
-            break;
-        case Key::Kind::Place:
-            m_keyboard.typePlace(key.place, true);
-            break;
-        case Key::Kind::Unknown:
-            m_dialogs.plain(std::string(kCaption), "Invalid Key Name");
-            break;
-        }
+        std::optional<KeyUnit> keys = keysFor(key);
+        for (int i = 0; keys && i < key.count; ++i)
+            m_plan.keys.push_back({PlannedKey::Kind::Keys, *keys, Modifier::Shift});
         m_modifiers.releasePending();
     }
 
-    void typeCharacter(const Key& key)
+    // A named key the layout lacks is left out; a character is never left out without its box.
+    std::optional<KeyUnit> keysFor(const Key& key)
     {
-        if (key.character == kNoKey || isControl(key.character) || !m_keyboard.hasKey(key.character)) {
-            if (key.boxWhenMissing)
-                m_dialogs.plain(std::string(kCaption), "Invalid KeyName");
-            return;
+        switch (key.kind) {
+        case Key::Kind::Character: {
+            const bool text = key.character != kNoKey && !isControl(key.character);
+            std::optional<KeyUnit> keys = text ? m_keyboard.keysFor(key.character) : std::nullopt;
+            if (!keys)
+                m_plan.boxes.emplace_back("Invalid KeyName");
+            return keys;
         }
-        for (int i = 0; i < key.count; ++i)
-            m_keyboard.typeCharacter(key.character);
+        case Key::Kind::Named:
+            return m_keyboard.keysFor(key.named);
+        case Key::Kind::Place:
+            return m_keyboard.keysFor(key.place, true);
+        case Key::Kind::Unknown:
+            break;
+        }
+        m_plan.boxes.emplace_back("Invalid Key Name");
+        return std::nullopt;
     }
 
     KeySink& m_keyboard;
-    Dialogs& m_dialogs;
     const std::string& m_keys;
     Decoded m_text;
     std::size_t m_at = 0;
+    KeyPlan m_plan;
     HeldModifiers m_modifiers;
-};
-
-// Stands for the keyboard while a key text is read: look-ups go to the real keyboard, key events are
-// written down. A box shown while reading takes the focus from the receiving window, so every box is
-// shown before the first key goes out.
-class PlannedKeys final : public KeySink {
-public:
-    explicit PlannedKeys(KeySink& keyboard) : m_keyboard(keyboard) {}
-
-    bool beginTyping() override { return true; }
-    bool hasKey(char32_t ch) override { return m_keyboard.hasKey(ch); }
-    bool typeCharacter(char32_t ch) override
-    {
-        return add([ch](KeySink& k) { return k.typeCharacter(ch); });
-    }
-    bool typeNamed(NamedKey key) override
-    {
-        return add([key](KeySink& k) { return k.typeNamed(key); });
-    }
-    bool typePlace(KeyPlace place, bool shift) override
-    {
-        return add([place, shift](KeySink& k) { return k.typePlace(place, shift); });
-    }
-    bool setModifier(Modifier modifier, bool down) override
-    {
-        return add([modifier, down](KeySink& k) { return k.setModifier(modifier, down); });
-    }
-    void keepFocus() override {}
-    bool hasFocus() override { return true; }
-    void endTyping() override {}
-
-    // Sends the events written down to the real keyboard, each only while the window that has the focus
-    // now keeps it; false when it lost it, or the keyboard refused an event, and the rest was not sent.
-    // The rest of a report after a lost key would say something else than what was asked.
-    bool send() const
-    {
-        m_keyboard.keepFocus();
-        for (const auto& event : m_events)
-            if (!m_keyboard.hasFocus() || !event(m_keyboard))
-                return false;
-        return true;
-    }
-
-private:
-    bool add(std::function<bool(KeySink&)> event)
-    {
-        m_events.push_back(std::move(event));
-        return true;
-    }
-
-    KeySink& m_keyboard;
-    std::vector<std::function<bool(KeySink&)>> m_events;
 };
 
 } // namespace
@@ -364,20 +310,13 @@ bool SendKeysTyper::SendKeysWhenReady(const std::string& keys, bool /*wait*/,
     } endTyping{m_keyboard};
     if (!m_keyboard.beginTyping())
         return false;
-    PlannedKeys planned(m_keyboard);
-    Typing typing(planned, m_dialogs, keys);
-    bool reachedEnd = false;
-    try {
-        reachedEnd = typing.run();
-        typing.releaseAll();
-    } catch (...) {
-        // What came before a bad repeat count is typed, as it would have been had it been read as it went.
-        typing.releaseAll();
-        if (ready())
-            planned.send();
-        throw;
-    }
-    return ready() && planned.send() && reachedEnd;
+    const KeyPlan plan = Planner(m_keyboard, keys).plan();
+    for (const std::string& box : plan.boxes)
+        m_dialogs.plain(std::string(kCaption), box);
+    const bool typed = ready() && replay(plan.keys, m_keyboard);
+    if (plan.conversionError)
+        throw KeyConversionError(*plan.conversionError);
+    return typed && plan.reachedEnd;
 }
 
 } // namespace zelvane

@@ -6,9 +6,12 @@
 #include "platform/qt/WindowPlacement.h"
 
 #include <QAbstractButton>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRect>
+#include <QSpacerItem>
 #include <QString>
 
 #include <utility>
@@ -40,9 +43,28 @@ public:
         return button;
     }
 
+private:
+    // A box narrower than its title gets it cut short by the window manager ("S… ys" for "SendKeys"). The
+    // title bar also holds the window manager's buttons and is often drawn in bold: the box is at least
+    // as wide as the title in a bold font, plus room for those.
+    void keepTitleWhole()
+    {
+        constexpr int TitleBarButtons = 160;
+        auto* grid = qobject_cast<QGridLayout*>(layout());
+        if (grid == nullptr)
+            return;
+        QFont bold = font();
+        bold.setBold(true);
+        const int width = QFontMetrics(bold).horizontalAdvance(windowTitle()) + TitleBarButtons;
+        grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), grid->rowCount(),
+                      0, 1, grid->columnCount());
+    }
+
 protected:
+    // The layout is final only now: QMessageBox builds it anew as icon, text and buttons are set.
     void showEvent(QShowEvent* event) override
     {
+        keepTitleWhole();
         QMessageBox::showEvent(event);
         centreWindow(this, parentWidget());
     }

@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <string>
-#include <thread>
 
 namespace zelvane {
 namespace {
@@ -19,12 +18,6 @@ using namespace std::chrono_literals;
 // A window that does not answer a ping within this time is taken not to answer them at all. A receiver
 // that the machine's load keeps waiting can take a good part of it.
 constexpr auto PingWait = 1000ms;
-
-// Wine reads X events before its message queue is empty once the program has taken this many messages
-// from it without waiting; after that, an answered ping no longer says that the keys before it were
-// turned into characters. A key event makes at most two messages (key and character): settling after
-// this many events keeps the count well below, however far behind the receiver falls.
-constexpr int SettleEvery = 64;
 
 // A user still holding Shift, Ctrl or Alt from the click that started the job would change every key
 // we send, and XTEST cannot release a key that another device holds down: give them a moment to let go.
@@ -46,7 +39,7 @@ bool hasXTest(Display* display)
 
 } // namespace
 
-X11KeySink::X11KeySink(KeyPacing pacing) : m_pacing(pacing) {}
+X11KeySink::X11KeySink(x11::KeyPacing pacing) : m_pacer(pacing, [this] { return catchUp(); }) {}
 
 X11KeySink::~X11KeySink()
 {
@@ -64,13 +57,15 @@ bool X11KeySink::beginTyping()
 {
     releaseAll();
     m_keymap.reset();
+    m_choice.reset();
     m_focus = None; // until keepFocus() names the window of this job
-    m_answersPing = false;
+    m_pacer.startJob(false);
     if (!connect())
         return false;
     m_keymap = x11::XkbKeymap::read(m_connection->display());
     if (!m_keymap)
         return false;
+    m_choice.emplace(m_keymap->levels(), x11::DeadKeys::userLocale());
     waitForUserModifiers();
     return true;
 }
@@ -85,37 +80,28 @@ void X11KeySink::waitForUserModifiers() const
     });
 }
 
-bool X11KeySink::hasKey(char32_t ch)
+std::optional<KeyUnit> X11KeySink::keysFor(char32_t ch)
 {
-    return m_keymap && m_keymap->strokeFor(ch);
+    return m_choice ? m_choice->keysFor(ch) : std::nullopt;
 }
 
-bool X11KeySink::typeCharacter(char32_t ch)
-{
-    auto stroke = m_keymap ? m_keymap->strokeFor(ch) : std::nullopt;
-    if (!stroke)
-        return false;
-    return tapWith(stroke->keycode, stroke->shift ? m_keymap->shiftKey() : std::nullopt,
-                   stroke->level3 ? m_keymap->level3Key() : std::nullopt);
-}
-
-bool X11KeySink::typeNamed(NamedKey key)
+std::optional<KeyUnit> X11KeySink::keysFor(NamedKey key)
 {
     if (!m_keymap)
-        return false;
+        return std::nullopt;
     auto keycode = m_keymap->keycodeFor(keysymFor(key));
     // Most layouts put Break on Ctrl+Pause; the Pause key alone is the nearest plain key.
     if (!keycode && key == NamedKey::Break)
         keycode = m_keymap->keycodeFor(XK_Pause);
-    return !keycode || tap(*keycode);
+    return keycode ? std::optional<KeyUnit>(KeyUnit{KeyStroke{*keycode}}) : std::nullopt;
 }
 
-bool X11KeySink::typePlace(KeyPlace place, bool shift)
+std::optional<KeyUnit> X11KeySink::keysFor(KeyPlace place, bool shift)
 {
     if (!m_keymap)
-        return false;
+        return std::nullopt;
     auto keycode = m_keymap->keycodeNamed(place == KeyPlace::LeftBracket ? "AD11" : "AD12");
-    return !keycode || tapWith(*keycode, shift ? m_keymap->shiftKey() : std::nullopt, std::nullopt);
+    return keycode ? std::optional<KeyUnit>(KeyUnit{KeyStroke{*keycode, shift}}) : std::nullopt;
 }
 
 bool X11KeySink::setModifier(Modifier modifier, bool down)
@@ -143,26 +129,21 @@ void X11KeySink::keepFocus()
 {
     m_focus = focus();
     // Only a window that lists the ping protocol answers; the first ping tells for sure.
-    m_answersPing =
-        x11::answersPings(*m_connection, m_focus) && x11::pingWindow(*m_connection, m_focus, PingWait);
-    // The receiver may still be busy with what came before: the first key waits until it has caught up.
-    m_sinceSettle = SettleEvery;
+    m_pacer.startJob(x11::answersPings(*m_connection, m_focus) &&
+                     x11::pingWindow(*m_connection, m_focus, PingWait));
 }
 
-// Wine turns a key into a character when the program takes it from its message queue, with the AltGr
-// state of the last X key event it has read, and it reads X events mostly once that queue is empty. So
-// the first answer says that it has read every key sent so far, and the second that it has taken them
-// from its queue, each turned into a character with the AltGr state it was typed with. The short pause
-// after them is for the rare answer that comes early (one read in the same batch as the first ping).
-// Waiting for answers rather than for a fixed time is what keeps up with a receiver starved by a busy
-// machine. That can take a while: false when the window lost the focus meanwhile.
-bool X11KeySink::settle()
+// The first answer says that the receiver has read every key sent so far, and the second that it has
+// taken them from its queue, each turned into a character with the AltGr state it was typed with.
+bool X11KeySink::catchUp() const
 {
-    if (m_answersPing)
-        m_answersPing = x11::pingWindow(*m_connection, m_focus, PingWait) &&
-                        x11::pingWindow(*m_connection, m_focus, PingWait);
-    std::this_thread::sleep_for(m_answersPing ? m_pacing.altGrPause : m_pacing.unansweredPause);
-    m_sinceSettle = 0;
+    return x11::pingWindow(*m_connection, m_focus, PingWait) &&
+           x11::pingWindow(*m_connection, m_focus, PingWait);
+}
+
+// Catching up can take a while: the window may have lost the focus meanwhile.
+bool X11KeySink::stillFocused()
+{
     return m_focus == None || hasFocus();
 }
 
@@ -181,13 +162,29 @@ void X11KeySink::endTyping()
         XSync(m_connection->display(), False);
 }
 
-bool X11KeySink::tapWith(KeyCode keycode, std::optional<KeyCode> shift, std::optional<KeyCode> level3)
+bool X11KeySink::type(const KeyUnit& keys)
 {
-    // The receiver must have turned the keys before into characters before it sees AltGr go down, and
-    // this key before it sees AltGr go up.
-    const bool altGrHere = level3 && !isHeld(*level3);
-    if ((altGrHere || m_sinceSettle >= SettleEvery) && !settle())
+    if (!m_keymap || (m_pacer.beforeUnit() && !stillFocused()))
         return false;
+    for (const KeyStroke& stroke : keys)
+        if (!typeStroke(stroke))
+            return false;
+    m_pacer.afterUnit(keys.size() > 1);
+    return true;
+}
+
+// The receiver must have turned the keys before into characters before it sees AltGr go down, and this
+// key before it sees AltGr go up.
+bool X11KeySink::typeStroke(const KeyStroke& stroke)
+{
+    const auto shift = stroke.shift ? m_keymap->shiftKey() : std::nullopt;
+    const auto level3 = stroke.altGr ? m_keymap->level3Key() : std::nullopt;
+    const bool altGrHere = level3 && !isHeld(*level3);
+    if (altGrHere) {
+        m_pacer.beforeAltGrChange();
+        if (!stillFocused())
+            return false;
+    }
     std::vector<KeyCode> pressedHere;
     bool sent = true;
     for (auto modifier : {shift, level3}) {
@@ -196,19 +193,15 @@ bool X11KeySink::tapWith(KeyCode keycode, std::optional<KeyCode> shift, std::opt
             pressedHere.push_back(*modifier);
         }
     }
-    sent = sent && tap(keycode);
+    const auto keycode = static_cast<KeyCode>(stroke.key);
+    if (sent) {
+        const bool down = send(keycode, true);
+        sent = send(keycode, false) && down;
+    }
     if (altGrHere)
-        settle();
+        m_pacer.beforeAltGrChange();
     std::for_each(pressedHere.rbegin(), pressedHere.rend(), [&](KeyCode k) { sent = release(k) && sent; });
     return sent;
-}
-
-bool X11KeySink::tap(KeyCode keycode)
-{
-    if (m_sinceSettle >= SettleEvery && !settle())
-        return false;
-    const bool down = send(keycode, true);
-    return send(keycode, false) && down;
 }
 
 // Each event is in the server's hands before the pause starts, so the pause is all the receiver's. The
@@ -220,8 +213,7 @@ bool X11KeySink::send(KeyCode keycode, bool down)
     const bool queued = XTestFakeKeyEvent(display, keycode, down ? True : False, CurrentTime) != 0;
     XSync(display, False);
     const bool sent = queued && !trap.caughtError();
-    ++m_sinceSettle;
-    std::this_thread::sleep_for(m_pacing.pause);
+    m_pacer.afterEvent();
     return sent;
 }
 

@@ -1,37 +1,29 @@
 #pragma once
 
 #include "platform/KeySink.h"
+#include "platform/x11/KeyChoice.h"
+#include "platform/x11/KeyPacer.h"
 #include "platform/x11/X11Display.h"
 #include "platform/x11/XkbKeymap.h"
 
-#include <chrono>
 #include <optional>
 #include <vector>
 
 namespace zelvane {
 
-// How long the receiver is given after each key event, and after it has answered the pings that come
-// before each press or release of AltGr (X11KeySink::settle says why); a window that does not answer
-// pings is given a longer pause there instead. The README gives the measurements behind the values.
-struct KeyPacing {
-    std::chrono::microseconds pause{500};
-    std::chrono::microseconds altGrPause{2000};
-    std::chrono::microseconds unansweredPause{20000};
-};
-
 // Synthesizes key events with XTEST on the display named by $DISPLAY, choosing keys from the layout
-// in effect when a typing job begins. Keys are never remapped: a character the layout cannot type is
-// reported by hasKey() and skipped by typeCharacter().
+// in effect when a typing job begins, paced by x11::KeyPacer. Keys are never remapped: a character the
+// layout cannot type has no keys.
 class X11KeySink final : public KeySink {
 public:
-    explicit X11KeySink(KeyPacing pacing = {});
+    explicit X11KeySink(x11::KeyPacing pacing = {});
     ~X11KeySink() override;
 
     bool beginTyping() override;
-    bool hasKey(char32_t ch) override;
-    bool typeCharacter(char32_t ch) override;
-    bool typeNamed(NamedKey key) override;
-    bool typePlace(KeyPlace place, bool shift) override;
+    std::optional<KeyUnit> keysFor(char32_t ch) override;
+    std::optional<KeyUnit> keysFor(NamedKey key) override;
+    std::optional<KeyUnit> keysFor(KeyPlace place, bool shift) override;
+    bool type(const KeyUnit& keys) override;
     bool setModifier(Modifier modifier, bool down) override;
     void keepFocus() override;
     bool hasFocus() override;
@@ -41,22 +33,21 @@ private:
     bool connect();
     void waitForUserModifiers() const;
     Window focus() const;
-    bool settle();
+    bool catchUp() const;
+    bool stillFocused();
+    bool typeStroke(const KeyStroke& stroke);
     bool send(KeyCode keycode, bool down);
     bool press(KeyCode keycode);
     bool release(KeyCode keycode);
-    bool tap(KeyCode keycode);
     bool isHeld(KeyCode keycode) const;
-    bool tapWith(KeyCode keycode, std::optional<KeyCode> shift, std::optional<KeyCode> level3);
     void releaseAll();
 
     std::optional<x11::Connection> m_connection;
     std::optional<x11::XkbKeymap> m_keymap;
+    std::optional<x11::KeyChoice> m_choice;
     std::vector<KeyCode> m_held;
-    KeyPacing m_pacing;
+    x11::KeyPacer m_pacer;
     Window m_focus = None;
-    bool m_answersPing = false;
-    int m_sinceSettle = 0;
 };
 
 } // namespace zelvane

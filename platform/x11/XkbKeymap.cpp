@@ -3,7 +3,6 @@
 #include "platform/x11/X11Display.h"
 
 #include <X11/keysym.h>
-#include <xkbcommon/xkbcommon.h>
 
 #include <algorithm>
 #include <bit>
@@ -119,43 +118,30 @@ std::optional<unsigned> XkbKeymap::modifiersForLevel(KeyCode keycode, int level)
     return best;
 }
 
-// The alphanumeric block by its XKB key names: rows E to B (AE01, AD11, ...), the key left of 1, the
-// backslash key, the extra key beside left Shift, and the space bar.
 bool XkbKeymap::inMainBlock(KeyCode keycode) const
 {
     if (!m_desc->names || !m_desc->names->keys)
         return false;
     const char* keyName = m_desc->names->keys[keycode].name;
-    const std::string_view name(keyName, strnlen(keyName, XkbKeyNameLength));
-    constexpr std::string_view rows[] = {"AE", "AD", "AC", "AB"};
-    constexpr std::string_view others[] = {"TLDE", "BKSL", "LSGT", "SPCE"};
-    return std::ranges::any_of(rows, [&](std::string_view row) { return name.starts_with(row); }) ||
-           std::ranges::find(others, name) != std::end(others);
+    return isMainBlockKey(std::string_view(keyName, strnlen(keyName, XkbKeyNameLength)));
 }
 
-std::optional<KeyStroke> XkbKeymap::strokeFor(char32_t ch) const
+std::vector<KeyLevel> XkbKeymap::levels() const
 {
-    // A key outside the main block costs more than any number of modifiers on one inside it.
-    constexpr int OutsideMainBlock = 16;
-    std::optional<KeyStroke> best;
-    int bestCost = 0;
-    for (int kc = m_desc->min_key_code; ch != 0 && kc <= m_desc->max_key_code; ++kc) {
+    std::vector<KeyLevel> levels;
+    for (int kc = m_desc->min_key_code; kc <= m_desc->max_key_code; ++kc) {
         const auto keycode = static_cast<KeyCode>(kc);
         const int group = groupOf(keycode);
         for (int level = 0; group >= 0 && level < XkbKeyGroupWidth(m_desc.get(), keycode, group); ++level) {
-            if (xkb_keysym_to_utf32(XkbKeySymEntry(m_desc.get(), keycode, level, group)) != ch)
-                continue;
-            auto mods = modifiersForLevel(keycode, level);
-            if (!mods)
-                continue;
-            const int cost = std::popcount(*mods) + (inMainBlock(keycode) ? 0 : OutsideMainBlock);
-            if (best && cost >= bestCost)
-                continue;
-            best = KeyStroke{keycode, (*mods & ShiftMask) != 0, (*mods & m_level3Mask) != 0};
-            bestCost = cost;
+            const auto keysym =
+                static_cast<std::uint32_t>(XkbKeySymEntry(m_desc.get(), keycode, level, group));
+            auto mods = keysym == NoSymbol ? std::nullopt : modifiersForLevel(keycode, level);
+            if (mods)
+                levels.push_back({keycode, keysym, (*mods & ShiftMask) != 0, (*mods & m_level3Mask) != 0,
+                                  inMainBlock(keycode)});
         }
     }
-    return best;
+    return levels;
 }
 
 std::optional<KeyCode> XkbKeymap::keycodeFor(KeySym keysym) const

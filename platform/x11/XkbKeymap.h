@@ -1,20 +1,16 @@
 #pragma once
 
+#include "platform/x11/KeyChoice.h"
+
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 
 #include <memory>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 namespace zelvane::x11 {
-
-// A key and the modifiers that make it type a given character.
-struct KeyStroke {
-    KeyCode keycode = 0;
-    bool shift = false;
-    bool level3 = false;
-};
 
 // The keyboard map that XTEST key events go through, with the layout group in effect, read once per
 // typing job.
@@ -23,11 +19,9 @@ public:
     // Reads the map now; nullopt when the server has no XKB.
     static std::optional<XkbKeymap> read(Display* display);
 
-    // The key typing `ch` in the current group: a key of the main block first (the one a person would
-    // press: Wine gives extra keys such as the parenleft key no character), then fewest modifiers, then
-    // the lowest keycode. Levels reached only through Lock, NumLock or other modifiers, and keys only in
-    // other groups, do not count.
-    std::optional<KeyStroke> strokeFor(char32_t ch) const;
+    // Every level of the current group that Shift and AltGr reach, in keycode order. Levels reached only
+    // through Lock, NumLock or other modifiers, and keys only in other groups, do not count.
+    std::vector<KeyLevel> levels() const;
     // The key with `keysym` on its unmodified level in the current group.
     std::optional<KeyCode> keycodeFor(KeySym keysym) const;
     // The key with this four-letter XKB name (AD11 and the like).

@@ -5,19 +5,24 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
+#include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace zelvane::testing {
 
-// A keyboard that writes down what it is asked to do as readable events: "down:Shift", "char:a",
-// "key:Enter", "place:LeftBracket+shift", "up:Shift". Every character has a key except those in `missing`;
-// the window system refuses the characters in `refused` (recorded as "refused:").
+// A keyboard that writes down what it is asked to do as readable events, one per unit of keys: "down:Shift",
+// "char:a", "key:Enter", "place:LeftBracket+shift", "dead:^ char:e", "up:Shift". Every character has a key
+// of its own except those in `missing` and those `deadKeys` makes with a dead key and another key; the
+// window system refuses the characters in `refused` (recorded as "refused:").
 class RecordingKeySink final : public KeySink {
 public:
     std::vector<std::string> events;
     std::set<char32_t> missing;
+    std::map<char32_t, std::pair<char32_t, char32_t>> deadKeys; // character: accent, base
     std::set<char32_t> refused;
     bool keyboardPresent = true;
     int begins = 0;
@@ -28,30 +33,43 @@ public:
     std::size_t focusFor = SIZE_MAX;
     int focusKept = 0;
 
+    // The fake's key numbers: a character's code point, or one of these bases plus an index.
+    static constexpr unsigned kDeadBase = 0x200000;
+    static constexpr unsigned kNamedBase = 0x400000;
+    static constexpr unsigned kPlaceBase = 0x500000;
+
     bool beginTyping() override
     {
         ++begins;
         return keyboardPresent;
     }
-    bool hasKey(char32_t ch) override { return !missing.contains(ch); }
-    // Asking for a character that has no key is a fault of the caller, recorded as "nokey:".
-    bool typeCharacter(char32_t ch) override
+    std::optional<KeyUnit> keysFor(char32_t ch) override
     {
-        const bool sent = !refused.contains(ch);
-        events.push_back((!sent ? "refused:" : hasKey(ch) ? "char:" : "nokey:") + utf8(ch));
+        if (auto dead = deadKeys.find(ch); dead != deadKeys.end())
+            return KeyUnit{{kDeadBase + dead->second.first}, {dead->second.second}};
+        if (missing.contains(ch))
+            return std::nullopt;
+        return KeyUnit{{ch}};
+    }
+    std::optional<KeyUnit> keysFor(NamedKey key) override
+    {
+        return KeyUnit{{kNamedBase + static_cast<unsigned>(key)}};
+    }
+    std::optional<KeyUnit> keysFor(KeyPlace place, bool shift) override
+    {
+        return KeyUnit{{kPlaceBase + static_cast<unsigned>(place), shift}};
+    }
+    // Typing a character that has no key is a fault of the caller, recorded as "nokey:".
+    bool type(const KeyUnit& keys) override
+    {
+        std::string event;
+        bool sent = true;
+        for (const KeyStroke& stroke : keys) {
+            event += (event.empty() ? "" : " ") + describe(stroke);
+            sent = sent && !(stroke.key < kDeadBase && refused.contains(stroke.key));
+        }
+        events.push_back(sent ? event : "refused:" + utf8(keys.back().key));
         return sent;
-    }
-    bool typeNamed(NamedKey key) override
-    {
-        events.push_back("key:" + name(key));
-        return true;
-    }
-    bool typePlace(KeyPlace place, bool shift) override
-    {
-        events.push_back(std::string("place:") +
-                         (place == KeyPlace::LeftBracket ? "LeftBracket" : "RightBracket") +
-                         (shift ? "+shift" : ""));
-        return true;
     }
     bool setModifier(Modifier modifier, bool down) override
     {
@@ -69,8 +87,20 @@ public:
                 heldAtEnd.push_back(name(m));
     }
 
-    // The event typeCharacter(ch) records.
+    // The event that typing the character `ch` with a key of its own records.
     static std::string charEvent(char32_t ch) { return "char:" + utf8(ch); }
+
+    std::string describe(const KeyStroke& stroke) const
+    {
+        if (stroke.key >= kPlaceBase)
+            return std::string("place:") + (stroke.key == kPlaceBase ? "LeftBracket" : "RightBracket") +
+                   (stroke.shift ? "+shift" : "");
+        if (stroke.key >= kNamedBase)
+            return "key:" + name(static_cast<NamedKey>(stroke.key - kNamedBase));
+        if (stroke.key >= kDeadBase)
+            return "dead:" + utf8(stroke.key - kDeadBase);
+        return (missing.contains(stroke.key) ? "nokey:" : "char:") + utf8(stroke.key);
+    }
 
     static std::string utf8(char32_t ch)
     {

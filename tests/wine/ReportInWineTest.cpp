@@ -52,16 +52,26 @@ public:
     {
     }
     bool beginTyping() override { return m_keyboard.beginTyping(); }
-    bool hasKey(char32_t ch) override { return m_keyboard.hasKey(ch); }
-    bool typeCharacter(char32_t ch) override { return m_keyboard.typeCharacter(ch); }
-    bool typeNamed(NamedKey key) override
+    std::optional<KeyUnit> keysFor(char32_t ch) override { return m_keyboard.keysFor(ch); }
+    std::optional<KeyUnit> keysFor(NamedKey key) override
     {
-        const bool sent = m_keyboard.typeNamed(key);
-        if (auto steal = std::exchange(m_steal, nullptr))
-            steal();
+        auto keys = m_keyboard.keysFor(key);
+        if (key == NamedKey::Enter)
+            m_enter = keys;
+        return keys;
+    }
+    std::optional<KeyUnit> keysFor(KeyPlace place, bool shift) override
+    {
+        return m_keyboard.keysFor(place, shift);
+    }
+    bool type(const KeyUnit& keys) override
+    {
+        const bool sent = m_keyboard.type(keys);
+        if (keys == m_enter)
+            if (auto steal = std::exchange(m_steal, nullptr))
+                steal();
         return sent;
     }
-    bool typePlace(KeyPlace place, bool shift) override { return m_keyboard.typePlace(place, shift); }
     bool setModifier(Modifier modifier, bool down) override { return m_keyboard.setModifier(modifier, down); }
     void keepFocus() override { m_keyboard.keepFocus(); }
     bool hasFocus() override { return m_keyboard.hasFocus(); }
@@ -70,6 +80,7 @@ public:
 private:
     KeySink& m_keyboard;
     std::function<void()> m_steal;
+    std::optional<KeyUnit> m_enter;
 };
 
 class ReportInWine : public PrivateServerTest<true> {
@@ -143,27 +154,36 @@ protected:
                                  MapServices{fileSystem, shell, dialogs, clock, random, windows, keyboard}};
 };
 
+// Every character a person can type on the layout arrives, dead-key characters too (^ ` ´ on de exist
+// only as dead keys); one that no key makes is left out with its box.
 TEST_F(ReportInWine, ReportsArriveExactOnEachLayout)
 {
     struct Case {
         std::vector<std::string> layout;
         std::string mapName;
+        std::string missing = {};
     };
     const Case cases[] = {
-        {{"us"}, "(4)Lost {Temple}[v2] ~+^%@\\|.scx"},
-        {{"de"}, "(2)Größe {x}[y] ~+%@\\|äöüß€.scx"},
+        {{"us"}, "(4)Lost {Temple}[v2] ~+^%@\\|.scx"}, {{"de"}, "(2)Größe {x}[y] ~+%@\\|äöüß€.scx"},
+        {{"de"}, "(4)Lost^x `´ éèêÊ Île.scx"},         {{"fr"}, "(2)Forêt Noël ô^~ Ève.scx"},
+        {{"es"}, "(2)Montaña á é í ó ú Ü ^` ¨.scx"},   {{"de"}, "(2)Moskva я ê.scx", "я"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.layout[0]);
+        SCOPED_TRACE(c.layout[0] + " " + c.mapName);
         ASSERT_TRUE(server().setKeyboard(c.layout));
         registry.PriorMap.clear();
+        dialogs.recorded.shown.clear();
         WineReceiver game(wine(), "Brood War");
         ASSERT_TRUE(game.ready());
+        std::size_t missing = 0;
         for (int i = 0; i < 2; ++i) {
-            const std::string expected = selectMap(c.mapName);
+            std::string expected = selectMap(c.mapName);
+            for (auto at = expected.find(c.missing); !c.missing.empty() && at != std::string::npos;
+                 at = expected.find(c.missing), ++missing)
+                expected.erase(at, c.missing.size());
             EXPECT_EQ(game.nextLine(), expected);
         }
-        EXPECT_TRUE(keyBoxes().empty());
+        EXPECT_EQ(keyBoxes(), std::vector<std::string>(missing, "Invalid KeyName"));
     }
 }
 

@@ -134,7 +134,12 @@ const std::vector<Case>& cases()
          "a\rb\x1b\t\x7f",
          {"char:a", "char:b"},
          {kInvalidKeyName, kInvalidKeyName, kInvalidKeyName, kInvalidKeyName}},
-        {"character without a key between braces is quiet", "{Ø}{Ø 2}b", {"char:b"}, {}, true, U"Ø"},
+        {"character without a key between braces has its box too",
+         "{Ø}{Ø 2}b",
+         {"char:b"},
+         {kInvalidKeyName, kInvalidKeyName},
+         true,
+         U"Ø"},
         {"byte that is not UTF-8",
          "a\xFF"
          "b",
@@ -145,7 +150,7 @@ const std::vector<Case>& cases()
          "a\xED\xA0\x80\xC0\xAF",
          {"char:a"},
          std::vector<std::string>(7, kInvalidKeyName)},
-        {"byte that is not UTF-8 between braces is quiet", "{\xFF}", {}},
+        {"byte that is not UTF-8 between braces", "{\xFF}", {}, {kInvalidKeyName}},
         {"open brace never closed stops typing", "a{b~", {"char:a"}, {kNoClose}, false},
         {"early stop releases what is held",
          "%(+a{b",
@@ -166,6 +171,23 @@ TEST(SendKeys, TypesTheTableOfSequences)
         EXPECT_EQ(t.keyboard.events, c.events);
         EXPECT_EQ(t.boxes(), c.boxes);
         t.expectCleanEnd();
+    }
+}
+
+// The receiver must read a dead key and the key it changes together: they are one unit, under the same
+// modifiers, and the focus is looked at before the unit, never inside it.
+TEST(SendKeys, ACharacterMadeWithADeadKeyIsOneUnit)
+{
+    for (std::size_t focusFor : {SIZE_MAX, std::size_t{2}}) {
+        Typist t;
+        t.keyboard.deadKeys = {{U'ê', {U'^', U'e'}}, {U'^', {U'^', U' '}}};
+        t.keyboard.focusFor = focusFor;
+        EXPECT_EQ(t.typer.SendKeys("ê+ê" + escapeKeys("^") + "~", false), focusFor == SIZE_MAX);
+        const Events all{"dead:^ char:e", "down:Shift",    "dead:^ char:e",
+                         "up:Shift",      "dead:^ char: ", "key:Enter"};
+        EXPECT_EQ(t.keyboard.events, focusFor == SIZE_MAX ? all : Events(all.begin(), all.begin() + 2));
+        EXPECT_TRUE(t.dialogs.shown.empty());
+        EXPECT_EQ(t.keyboard.ends, 1); // which lets go of whatever is still held
     }
 }
 

@@ -2,6 +2,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFont>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QPushButton>
@@ -48,6 +50,8 @@ struct SeenBox {
     bool centred = false; // on its owner, or on the screen when it has none
     QWidget* owner = nullptr;
     bool keptOnTop = false;
+    int width = 0;
+    int boldTitleWidth = 0; // the title in the box's font, bold, as title bars often draw it
 };
 
 SeenBox look(QMessageBox& box)
@@ -59,6 +63,10 @@ SeenBox look(QMessageBox& box)
         seen.defaultButton = box.defaultButton()->text();
     seen.owner = box.parentWidget();
     seen.keptOnTop = box.windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+    seen.width = box.width();
+    QFont bold = box.font();
+    bold.setBold(true);
+    seen.boldTitleWidth = QFontMetrics(bold).horizontalAdvance(box.windowTitle());
     const QPoint middle = seen.owner != nullptr ? seen.owner->frameGeometry().center()
                                                 : box.screen()->availableGeometry().center();
     seen.centred = (box.frameGeometry().center() - middle).manhattanLength() <= 2;
@@ -197,6 +205,8 @@ TEST(QtDialogs, BoxesBelongToTheWindowTheUserActedInAndSendKeysBoxesToNone)
     ASSERT_TRUE(driver.found);
     EXPECT_EQ(driver.seen.owner, nullptr);
     EXPECT_TRUE(driver.seen.keptOnTop) << "no window of the program may hide it";
+    // The window manager shows the whole title only when the title bar has room for it and its buttons.
+    EXPECT_GE(driver.seen.width, driver.seen.boldTitleWidth + 120);
     EXPECT_TRUE(driver.seen.centred);
 }
 

@@ -4,7 +4,9 @@
 #include "xserver/PrivateServerTest.h"
 
 #include "fakes/FakeDialogs.h"
+#include "fakes/TempDir.h"
 #include "platform/keys/SendKeys.h"
+#include "platform/x11/Polling.h"
 #include "platform/x11/X11KeySink.h"
 #include "platform/x11/X11WindowActivator.h"
 
@@ -14,6 +16,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <thread>
 
@@ -47,7 +50,7 @@ protected:
         X11KeySink sink;
         EXPECT_TRUE(sink.beginTyping());
         job(sink);
-        sink.typeNamed(NamedKey::Escape);
+        typeNamed(sink, NamedKey::Escape);
         sink.endTyping();
         EXPECT_TRUE(noKeyIsDown(display()));
         return witness.keysUntil("Escape");
@@ -56,7 +59,13 @@ protected:
     static void typeText(KeySink& sink, const std::u32string& text)
     {
         for (char32_t ch : text)
-            sink.typeCharacter(ch);
+            if (auto keys = sink.keysFor(ch))
+                sink.type(*keys);
+    }
+    static void typeNamed(KeySink& sink, NamedKey key)
+    {
+        if (auto keys = sink.keysFor(key))
+            sink.type(*keys);
     }
 };
 
@@ -95,21 +104,95 @@ TEST_F(KeySinkTyping, TypesShiftAndAltGrCharactersOfTheCurrentLayout)
     }
 }
 
-TEST_F(KeySinkTyping, CharactersWithoutAKeyAreReportedAndSkipped)
+// A character without a key of its own is typed as a person would: the dead key, then the key whose
+// character it changes, or Space (or the dead key again, as the compose table says) for the accent
+// itself.
+TEST_F(KeySinkTyping, CharactersOnlyADeadKeyMakesTakeTheDeadKeyAndTheNextKey)
 {
-    // de has ^ and ` only as dead keys: they count as missing rather than being composed.
+    const LayoutCase cases[] = {
+        {{"de"},
+         U"^`´êÊé",
+         {{"dead_circumflex", 0},
+          {"space", 0},
+          {"dead_grave", Shift},
+          {"space", 0},
+          {"dead_acute", 0},
+          {"dead_acute", 0},
+          {"dead_circumflex", 0},
+          {"e", 0},
+          {"dead_circumflex", 0},
+          {"E", Shift},
+          {"dead_acute", 0},
+          {"e", 0}}},
+        {{"fr"},
+         U"êëô",
+         {{"dead_circumflex", 0},
+          {"e", 0},
+          {"dead_diaeresis", Shift},
+          {"e", 0},
+          {"dead_circumflex", 0},
+          {"o", 0}}},
+        {{"es"}, U"á^", {{"dead_acute", 0}, {"a", 0}, {"dead_circumflex", Shift}, {"space", 0}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.layout[0]);
+        auto expected = c.expected;
+        expected.push_back({"Escape", 0});
+        EXPECT_EQ(typed(c.layout, [&](KeySink& sink) { typeText(sink, c.text); }), expected);
+    }
+}
+
+// A plain X program composes the same pairs into the characters asked for: xterm, in a UTF-8 locale, writes
+// the line it received to a file.
+TEST_F(KeySinkTyping, DeadKeyCharactersArriveComposedInAnXterm)
+{
+    const std::string xterm = findProgram("xterm");
+    if (xterm.empty())
+        GTEST_SKIP() << "xterm is not installed (scripts/install-deps.sh installs it)";
+    const std::pair<std::string, std::string> cases[] = {
+        {"de", "Lost^x `´ éèêÊ Île"},
+        {"fr", "Forêt Noël ô^~ Ève"},
+        {"es", "Montaña á é í ó ú Ü ^` ¨"},
+    };
+    for (const auto& [layout, line] : cases) {
+        SCOPED_TRACE(layout);
+        ASSERT_TRUE(server().setKeyboard({layout}));
+        TempDir folder;
+        const std::string file = folder / "line";
+        std::vector<std::string> environment = server().environment();
+        environment.push_back("LC_ALL=C.UTF-8");
+        ChildProcess terminal(
+            {xterm, "-T", Target, "-e", "sh", "-c", "touch \"$0.ready\"; head -n 1 > \"$0\"", file},
+            environment);
+        ASSERT_TRUE(x11::pollUntil(
+            10s, [&] { return X11WindowActivator().ActivateWindow(Target) == Activation::Focused; }));
+        // Keys typed before the terminal's shell runs are lost.
+        ASSERT_TRUE(x11::pollUntil(10s, [&] { return std::ifstream(file + ".ready").good(); }));
+        X11KeySink sink;
+        FakeDialogs dialogs;
+        EXPECT_TRUE(SendKeysTyper(sink, dialogs).SendKeys(escapeKeys(line) + "~", false));
+        EXPECT_TRUE(dialogs.shown.empty());
+        std::string arrived;
+        x11::pollUntil(10s, [&] {
+            std::ifstream in(file);
+            return std::getline(in, arrived) && !in.eof();
+        });
+        EXPECT_EQ(arrived, line);
+    }
+}
+
+TEST_F(KeySinkTyping, CharactersWithoutAnyKeysHaveNone)
+{
     const std::pair<std::vector<std::string>, std::u32string> cases[] = {
-        {{"us"}, U"€я"},
-        {{"de"}, U"^`я"},
+        {{"us"}, U"€яê"},
+        {{"de"}, U"я☃"},
     };
     for (const auto& [layout, missing] : cases) {
         SCOPED_TRACE(layout[0]);
         auto keys = typed(layout, [&](KeySink& sink) {
-            EXPECT_TRUE(sink.hasKey(U'a'));
-            for (char32_t ch : missing) {
-                EXPECT_FALSE(sink.hasKey(ch)) << static_cast<unsigned>(ch);
-                sink.typeCharacter(ch);
-            }
+            EXPECT_TRUE(sink.keysFor(U'a'));
+            for (char32_t ch : missing)
+                EXPECT_FALSE(sink.keysFor(ch)) << static_cast<unsigned>(ch);
         });
         EXPECT_EQ(keysymsOf(keys), (std::vector<std::string>{"Escape"}));
     }
@@ -118,16 +201,16 @@ TEST_F(KeySinkTyping, CharactersWithoutAKeyAreReportedAndSkipped)
 TEST_F(KeySinkTyping, UsesOnlyTheCurrentGroupAndLeavesItAsItWas)
 {
     auto inFirstGroup = typed({"-layout", "us,ru"}, [](KeySink& sink) {
-        EXPECT_FALSE(sink.hasKey(U'я'));
-        sink.typeCharacter(U'q');
+        EXPECT_FALSE(sink.keysFor(U'я'));
+        typeText(sink, U"q");
     });
     EXPECT_EQ(keysymsOf(inFirstGroup), (std::vector<std::string>{"q", "Escape"}));
 
     XkbLockGroup(display(), XkbUseCoreKbd, 1);
     XSync(display(), False);
     auto inSecondGroup = typed({"-layout", "us,ru"}, [](KeySink& sink) {
-        EXPECT_FALSE(sink.hasKey(U'q'));
-        sink.typeCharacter(U'я');
+        EXPECT_FALSE(sink.keysFor(U'q'));
+        typeText(sink, U"я");
     });
     EXPECT_EQ(keysymsOf(inSecondGroup), (std::vector<std::string>{"Cyrillic_ya", "Escape"}));
     XkbStateRec state{};
@@ -140,9 +223,9 @@ TEST_F(KeySinkTyping, NamedKeysAndUsKeyboardPlaces)
     auto job = [](KeySink& sink) {
         for (NamedKey key : {NamedKey::Enter, NamedKey::Tab, NamedKey::F5, NamedKey::F13, NamedKey::Break,
                              NamedKey::PageDown, NamedKey::Left})
-            sink.typeNamed(key);
-        sink.typePlace(KeyPlace::LeftBracket, false);
-        sink.typePlace(KeyPlace::RightBracket, true);
+            typeNamed(sink, key);
+        sink.type(*sink.keysFor(KeyPlace::LeftBracket, false));
+        sink.type(*sink.keysFor(KeyPlace::RightBracket, true));
     };
     // These maps put XF86Tools where F13 would be: a named key the layout lacks is left out silently.
     const std::vector<std::string> named = {"Return", "Tab", "F5", "Pause", "Next", "Left"};
@@ -166,12 +249,12 @@ TEST_F(KeySinkTyping, HeldModifiersApplyUntilReleasedAndNothingStaysDown)
         sink.setModifier(Modifier::Shift, true);
         typeText(sink, U"aA1");
         sink.setModifier(Modifier::Shift, false);
-        sink.typeCharacter(U'a');
+        typeText(sink, U"a");
         sink.setModifier(Modifier::Ctrl, true);
-        sink.typeCharacter(U'c');
+        typeText(sink, U"c");
         sink.setModifier(Modifier::Ctrl, false);
         sink.setModifier(Modifier::Alt, true); // left down: endTyping lets go of it
-        sink.typeCharacter(U'x');
+        typeText(sink, U"x");
     });
     const std::vector<SeenKey> expected = {{"A", Shift},       {"A", Shift},    {"exclam", Shift},   {"a", 0},
                                            {"c", ControlMask}, {"x", Mod1Mask}, {"Escape", Mod1Mask}};
@@ -193,7 +276,7 @@ TEST_F(KeySinkTyping, WaitsForTheUserToLetGoOfShift)
             XCloseDisplay(other);
         });
         ASSERT_TRUE(sink.beginTyping());
-        sink.typeCharacter(U'a');
+        typeText(sink, U"a");
     });
     user.join();
     EXPECT_EQ(keys, (std::vector<SeenKey>{{"a", 0}, {"Escape", 0}}));
@@ -221,7 +304,7 @@ TEST(X11WithoutDisplay, FindsNoWindowAndHasNoKeyboard)
     EXPECT_EQ(X11WindowActivator().ActivateWindow(""), Activation::NotFound);
     X11KeySink sink;
     EXPECT_FALSE(sink.beginTyping());
-    EXPECT_FALSE(sink.hasKey(U'a'));
+    EXPECT_FALSE(sink.keysFor(U'a'));
     if (previous)
         ::setenv("DISPLAY", saved.c_str(), 1);
     else

@@ -1,0 +1,55 @@
+#include "platform/x11/KeyPacer.h"
+
+#include <thread>
+#include <utility>
+
+namespace zelvane::x11 {
+
+KeyPacer::KeyPacer(KeyPacing pacing, std::function<bool()> catchUp)
+    : m_pacing(pacing), m_catchUp(std::move(catchUp))
+{
+}
+
+void KeyPacer::startJob(bool answers)
+{
+    m_answers = answers;
+    m_sinceSettle = m_pacing.settleEvery;
+}
+
+bool KeyPacer::beforeUnit()
+{
+    if (m_sinceSettle < m_pacing.settleEvery)
+        return false;
+    settle();
+    return true;
+}
+
+void KeyPacer::afterUnit(bool composed)
+{
+    if (composed)
+        m_sinceSettle = m_pacing.settleEvery;
+}
+
+void KeyPacer::beforeAltGrChange()
+{
+    settle();
+}
+
+void KeyPacer::afterEvent()
+{
+    ++m_sinceSettle;
+    if (m_pacing.pause.count() > 0)
+        std::this_thread::sleep_for(m_pacing.pause);
+}
+
+// Waiting for answers rather than for a fixed time is what keeps up with a receiver starved by a busy
+// machine. The short pause after them is for the rare answer that comes early.
+void KeyPacer::settle()
+{
+    if (m_answers)
+        m_answers = m_catchUp();
+    std::this_thread::sleep_for(m_answers ? m_pacing.afterAnswers : m_pacing.unansweredPause);
+    m_sinceSettle = 0;
+}
+
+} // namespace zelvane::x11
