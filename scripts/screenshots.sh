@@ -47,5 +47,7 @@ xdotool mousemove --window "$main" 60 337 click 1
 # The pointer rests on the first entry until the tooltip shows.
 xdotool mousemove --window "$main" 90 100
 sleep 2
-import -window root -crop 640x420+0+0 "$output/map-details.png"
+# The tooltip is a window of its own: the picture is the screen around the main window's upper part.
+eval "$(xdotool getwindowgeometry --shell "$main")"
+import -window root -crop "576x330+$((X - 5))+$((Y - 50))" +repage "$output/map-details.png"
 echo "Wrote $output/main-window.png, $output/settings-window.png and $output/map-details.png"

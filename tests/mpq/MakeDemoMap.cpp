@@ -20,7 +20,7 @@ std::uint16_t tileAt(int x, int y)
     const double height = std::sqrt(dx * dx + dy * dy) / 14.0 + 0.7 * std::sin(x / 9.0) * std::cos(y / 11.0) -
                           (std::hypot(x - 40.0, y - 84.0) < 7 ? 3 : 0) -
                           (std::hypot(x - 88.0, y - 44.0) < 6 ? 3 : 0);
-    const int band = static_cast<int>(height);
+    const int band = static_cast<int>(std::floor(height));
     return static_cast<std::uint16_t>(band < 0 ? 3 : band > 5 ? 5 : band);
 }
 
