@@ -12,6 +12,8 @@
 
 #include <random>
 
+#include <sys/resource.h>
+
 namespace {
 
 using namespace zelvane;
@@ -47,30 +49,51 @@ struct LargeGame {
     }
 };
 
+// The processor time of the helper processes that ended so far, in milliseconds: the benchmark's own CPU
+// column counts only this process.
+double helperCpuMs()
+{
+    rusage usage{};
+    ::getrusage(RUSAGE_CHILDREN, &usage);
+    auto ms = [](const timeval& t) {
+        return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3;
+    };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
+
+void countHelperCpu(benchmark::State& state, double before)
+{
+    state.counters["helper_cpu_ms"] = (helperCpuMs() - before) / static_cast<double>(state.iterations());
+}
+
 void BM_MapDetailsTilesetCached(benchmark::State& state)
 {
     LargeGame game;
-    IsolatedArchives archives(ZELVANE_ARCHIVE_READER);
+    IsolatedArchives archives(ZELVANE_TEST_ARCHIVE_READER);
     MapDetailsReader reader(archives);
     reader.read(game.map, game.dir.path());
+    const double before = helperCpuMs();
     for (auto _ : state) {
         std::optional<MapDetails> details = reader.read(game.map, game.dir.path());
         if (!details || details->picture.pixels.size() != 128 * 128)
             state.SkipWithError("no picture");
     }
+    countHelperCpu(state, before);
 }
 BENCHMARK(BM_MapDetailsTilesetCached)->Unit(benchmark::kMillisecond);
 
 void BM_MapDetailsFirstOfTileset(benchmark::State& state)
 {
     LargeGame game;
-    IsolatedArchives archives(ZELVANE_ARCHIVE_READER);
+    IsolatedArchives archives(ZELVANE_TEST_ARCHIVE_READER);
+    const double before = helperCpuMs();
     for (auto _ : state) {
         MapDetailsReader reader(archives);
         std::optional<MapDetails> details = reader.read(game.map, game.dir.path());
         if (!details || details->picture.pixels.size() != 128 * 128)
             state.SkipWithError("no picture");
     }
+    countHelperCpu(state, before);
 }
 BENCHMARK(BM_MapDetailsFirstOfTileset)->Unit(benchmark::kMillisecond);
 

@@ -45,7 +45,11 @@ Tmainform::Tmainform(const AppServices& services)
     FormCreate();
 }
 
-Tmainform::~Tmainform() = default;
+Tmainform::~Tmainform()
+{
+    // The list's model outlives the members: it is deleted with the window's children, after them.
+    m_maps->setTips(nullptr);
+}
 
 void Tmainform::buildControls(QWidget* client)
 {

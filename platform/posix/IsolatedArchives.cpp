@@ -2,6 +2,7 @@
 
 #include "base/LittleEndian.h"
 
+#include <cerrno>
 #include <filesystem>
 #include <utility>
 
@@ -9,6 +10,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -116,6 +118,10 @@ std::vector<std::optional<std::string>>
 IsolatedArchives::readFiles(const std::string& path, const std::vector<std::string>& names, std::size_t limit)
 {
     std::vector<std::optional<std::string>> missing(names.size());
+    // Most games lack one of the data archives tried: no process for a file that is not there.
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode))
+        return missing;
     const auto until = Clock::now() + m_deadline;
     int ends[2];
     if (::pipe2(ends, O_CLOEXEC) != 0)
