@@ -135,6 +135,7 @@ TEST_F(MapReadingTest, WhateverTheHelperDoesTheProgramGoesOn)
         {"writes nonsense", "printf 'Q'"},
         {"is not there", nullptr},
     };
+    writeBytes(dir / "any.scx", "a map file is there");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string helper = dir / "helper";
