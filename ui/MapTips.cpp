@@ -54,15 +54,17 @@ MapTips::MapTips(Archives& archives, std::function<std::string()> gameFolder)
 
 const MapTips::Tip* MapTips::tipFor(const std::string& path)
 {
-    std::error_code error;
+    std::error_code typeError, timeError, sizeError;
     const std::filesystem::path file(path);
-    // Anything but a regular file (a named pipe above all, which would block) is not opened.
-    if (!std::filesystem::is_regular_file(file, error))
+    // Anything but a regular file (a named pipe above all, which would block) is not opened; a map that has
+    // gone takes its details with it.
+    const bool regular = std::filesystem::is_regular_file(file, typeError);
+    const auto modified = std::filesystem::last_write_time(file, timeError);
+    const auto size = std::filesystem::file_size(file, sizeError);
+    if (!regular || timeError || sizeError) {
+        m_entries.erase(path);
         return nullptr;
-    const auto modified = std::filesystem::last_write_time(file, error);
-    const auto size = std::filesystem::file_size(file, error);
-    if (error)
-        return nullptr;
+    }
     // A tip's picture is drawn with the game's tilesets: another game folder, other pictures.
     std::string folder = m_gameFolder();
     if (folder != m_folderOfEntries || m_entries.size() >= kMaxEntries) {

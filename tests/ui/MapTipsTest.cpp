@@ -109,7 +109,7 @@ TEST_F(MapTipsTest, AMapThatCannotBeReadShowsNoDetails)
     EXPECT_TRUE(hover(broken).isEmpty()) << "the tip of another entry does not stay";
 }
 
-TEST_F(MapTipsTest, AChangedFileIsReadAgain)
+TEST_F(MapTipsTest, AChangedFileIsReadAgainAndAGoneOneHasNoDetails)
 {
     const int valley = row("(3)Valley.scx");
     EXPECT_TRUE(hover(valley).contains(QStringLiteral("3 players")));
@@ -120,6 +120,9 @@ TEST_F(MapTipsTest, AChangedFileIsReadAgain)
     std::filesystem::last_write_time(path, std::filesystem::last_write_time(path) + std::chrono::seconds(5));
     EXPECT_TRUE(hover(valley).contains(QStringLiteral("8 players")));
     EXPECT_TRUE(description(valley).contains(QStringLiteral("8 players")));
+    std::filesystem::remove(path);
+    EXPECT_TRUE(hover(valley).isEmpty());
+    EXPECT_TRUE(description(valley).isEmpty()) << "a map that has gone has no details";
 }
 
 } // namespace
