@@ -53,7 +53,7 @@ check-sanitize: deps
 # Each fuzz target for FUZZ_SECONDS, built with clang's libFuzzer in a build folder of its own.
 FUZZ_DIR ?= build-fuzz
 FUZZ_SECONDS ?= 60
-FUZZ_TARGETS := fuzz_registry fuzz_sendkeys fuzz_mask fuzz_paths
+FUZZ_TARGETS := fuzz_registry fuzz_sendkeys fuzz_mask fuzz_paths fuzz_scenario fuzz_mapfile
 fuzz: deps
 	@CC=clang CXX=clang++ cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZELVANE_FUZZ=ON \
 		-DZELVANE_BUILD_BENCH=OFF $(CMAKE_FLAGS)

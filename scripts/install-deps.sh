@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev libgl-dev
-  libjpeg-dev libfontconfig-dev libyaml-cpp-dev
+  libjpeg-dev libfontconfig-dev libyaml-cpp-dev libstorm-dev
   libx11-dev libxtst-dev libxkbcommon-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth openbox x11-xkb-utils xdotool xterm

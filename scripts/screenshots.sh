@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
-# Renews the README's pictures of the main window and the settings window:
+# Renews the README's pictures of the main window, the settings window and a map's details:
 #   scripts/screenshots.sh [PROGRAM] [OUTPUT_FOLDER]
-# PROGRAM defaults to build/ui/zelvane, OUTPUT_FOLDER to data/screenshots. It runs on a private Xvfb with
+# PROGRAM defaults to build/ui/zelvane, OUTPUT_FOLDER to data/screenshots. The map of the details picture is
+# made by the tests' build/tests/mpq/make-demo-map. It runs on a private Xvfb with
 # openbox for the window frames (packages xvfb, openbox, xdotool, x11-utils and imagemagick).
 set -euo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 program=$(realpath "${1:-$here/../build/ui/zelvane}")
+make_demo_map=$(realpath "$(dirname "$program")/../tests/mpq/make-demo-map")
 output=$(realpath -m "${2:-$here/../data/screenshots}")
 # shellcheck source=scripts/demo-game.sh
 source "$here/demo-game.sh"
@@ -33,4 +35,19 @@ xdotool key Right Return Return
 settings=$(timeout 20 xdotool search --sync --onlyvisible --name '^Configuration$')
 sleep 1
 import -window "$settings" -frame "$output/settings-window.png"
-echo "Wrote $output/main-window.png and $output/settings-window.png"
+
+# The details of a map: a list holding just the demo map, whose terrain the demo game's data archive draws.
+kill "$DEMO_PID"
+wait "$DEMO_PID" 2>/dev/null || true
+find "$DEMO_DIR/StarCraft/maps" -type f -delete
+"$make_demo_map" "$DEMO_DIR/StarCraft" "$DEMO_DIR/StarCraft/maps/(3)Crater Lake.scx"
+run_demo_program "$program"
+main=$(timeout 20 xdotool search --sync --onlyvisible --name '^Zelvane 3\.0 BETA!')
+xdotool mousemove --window "$main" 60 337 click 1
+# The pointer rests on the first entry until the tooltip shows.
+xdotool mousemove --window "$main" 90 100
+sleep 2
+# The tooltip is a window of its own: the picture is the screen around the main window's upper part.
+eval "$(xdotool getwindowgeometry --shell "$main")"
+import -window root -crop "576x330+$((X - 5))+$((Y - 50))" +repage "$output/map-details.png"
+echo "Wrote $output/main-window.png, $output/settings-window.png and $output/map-details.png"

@@ -17,6 +17,6 @@ DESTDIR='' cmake --install "$build" --prefix "$scratch" >/dev/null
     fi
 done
 # Folders of the program's own go with it; shared ones such as the icon theme's stay.
-(cd "$scratch" && find . -depth -mindepth 1 -type d -path './share/doc/*' -printf '%P\n') | while IFS= read -r dir; do
+(cd "$scratch" && find . -depth -mindepth 1 -type d \( -path './share/doc/*' -o -path './libexec/zelvane' \) -printf '%P\n') | while IFS= read -r dir; do
     rmdir --ignore-fail-on-non-empty "$prefix/$dir" 2>/dev/null || true
 done

@@ -1,6 +1,7 @@
 #include "ui/MapListModel.h"
 
 #include "platform/qt/ByteText.h"
+#include "ui/MapTips.h"
 #include "ui/WindowStyle.h"
 
 #include <utility>
@@ -26,9 +27,26 @@ int MapListModel::rowCount(const QModelIndex& parent) const
 
 QVariant MapListModel::data(const QModelIndex& index, int role) const
 {
-    if (role != Qt::DisplayRole || !index.isValid() || index.row() >= count())
+    if (!index.isValid() || index.row() >= count())
         return {};
-    return fromBytes(at(index.row()));
+    if (role == Qt::DisplayRole)
+        return fromBytes(at(index.row()));
+    // Only what a hover (or an assistive tool's cursor) has read: asking never reads a map.
+    if (role == Qt::AccessibleDescriptionRole && m_tips)
+        return m_tips->knownText(at(index.row()));
+    return {};
+}
+
+QString MapListModel::tipAt(int row)
+{
+    if (!m_tips || row < 0 || row >= count())
+        return {};
+    const std::string path = at(row);
+    const QString before = m_tips->knownText(path);
+    const MapTips::Tip* tip = m_tips->tipFor(path);
+    if ((tip ? tip->text : QString()) != before)
+        emit dataChanged(index(row), index(row), {Qt::AccessibleDescriptionRole});
+    return tip ? tip->html : QString();
 }
 
 void MapListModel::clear()

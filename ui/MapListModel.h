@@ -8,6 +8,8 @@
 
 namespace zelvane {
 
+class MapTips;
+
 // The map list's entries: full paths, kept as the file system's bytes and decoded only for display.
 class MapListModel final : public QAbstractListModel {
     Q_OBJECT
@@ -34,9 +36,16 @@ public:
     std::string at(int row) const { return m_paths.at(static_cast<size_t>(row)); }
     int count() const { return static_cast<int>(m_paths.size()); }
 
+    // Where the maps' details come from; without, entries have none.
+    void setTips(MapTips* tips) { m_tips = tips; }
+    // The tooltip of the entry `row`, reading its map unless already known; empty when it cannot be read.
+    // Once read, the details are the entry's accessible description too.
+    QString tipAt(int row);
+
 private:
     MapPaths m_paths;
     bool m_bulk = false;
+    MapTips* m_tips = nullptr;
 };
 
 } // namespace zelvane

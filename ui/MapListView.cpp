@@ -1,9 +1,13 @@
 #include "ui/MapListView.h"
 
 #include "ui/MapListAccessible.h"
+#include "ui/MapListModel.h"
 
+#include <QAccessible>
 #include <QEvent>
 #include <QHeaderView>
+#include <QHelpEvent>
+#include <QToolTip>
 
 namespace zelvane {
 
@@ -38,6 +42,37 @@ QModelIndex MapListView::moveCursor(CursorAction action, Qt::KeyboardModifiers m
     if (action == MoveHome || action == MoveEnd)
         modifiers |= Qt::ControlModifier;
     return QTableView::moveCursor(action, modifiers);
+}
+
+bool MapListView::viewportEvent(QEvent* event)
+{
+    if (event->type() != QEvent::ToolTip)
+        return QTableView::viewportEvent(event);
+    showTip(static_cast<QHelpEvent*>(event));
+    return true;
+}
+
+void MapListView::showTip(QHelpEvent* event)
+{
+    auto* maps = qobject_cast<MapListModel*>(model());
+    const QModelIndex index = indexAt(event->pos());
+    const QString tip = maps && index.isValid() ? maps->tipAt(index.row()) : QString();
+    if (tip.isEmpty()) {
+        QToolTip::hideText();
+        event->ignore();
+        return;
+    }
+    QToolTip::showText(event->globalPos(), tip, viewport(), visualRect(index));
+}
+
+void MapListView::currentChanged(const QModelIndex& current, const QModelIndex& previous)
+{
+    QTableView::currentChanged(current, previous);
+    // A screen reader's user moves with the keys, not the pointer: the entry they reach is read for them.
+    // Without an assistive tool listening, nothing is read but on hover.
+    if (auto* maps = qobject_cast<MapListModel*>(model());
+        maps && current.isValid() && QAccessible::isActive())
+        maps->tipAt(current.row());
 }
 
 void MapListView::fitRowsToFont()

@@ -2,9 +2,12 @@
 
 #include <QTableView>
 
+class QHelpEvent;
+
 namespace zelvane {
 
-// The map list as the player sees it: one column of paths, one line each, single selection.
+// The map list as the player sees it: one column of paths, one line each, single selection. Resting the
+// pointer on a map shows its details (see MapListModel::tipAt).
 //
 // A table view rather than a list view: a list view lays out every row again after each reset (tens of
 // millions of instructions for 100,000 maps), while a table of fixed-height rows knows where any row is
@@ -17,9 +20,12 @@ public:
 protected:
     void changeEvent(QEvent* event) override;
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
+    bool viewportEvent(QEvent* event) override;
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
 
 private:
     void fitRowsToFont();
+    void showTip(QHelpEvent* event);
 };
 
 } // namespace zelvane

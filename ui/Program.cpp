@@ -3,6 +3,7 @@
 #include "platform/WindowActivatorFactory.h"
 #include "platform/fontconfig/FontWarmUp.h"
 #include "platform/keys/SendKeys.h"
+#include "platform/posix/IsolatedArchives.h"
 #include "platform/posix/PosixFileSystem.h"
 #include "platform/qt/ByteText.h"
 #include "platform/qt/QtClock.h"
@@ -34,11 +35,12 @@ int main(int argc, char* argv[])
     QtClock clock;
     StdRandom random;
     WinePrefixLocator gameLocator([wineHome] { return winePrefixesOf(wineHome); });
+    IsolatedArchives archives(archiveReaderBesideProgram());
     std::unique_ptr<WindowActivator> activator = createWindowActivator();
     std::unique_ptr<KeySink> keySink = createKeySink();
     SendKeysTyper keyboard(*keySink, dialogs);
     AppServices services{
-        {fileSystem, shell, dialogs, clock, random, *activator, keyboard}, *store, gameLocator};
+        {fileSystem, shell, dialogs, clock, random, *activator, keyboard}, *store, gameLocator, archives};
 
     ProgramWindows windows = buildProgramWindows(services);
     windows.main->show();

@@ -6,6 +6,7 @@
 #include "ui/Banner.h"
 #include "ui/MapListModel.h"
 #include "ui/MapListView.h"
+#include "ui/MapTips.h"
 #include "ui/PlayerFilterBox.h"
 #include "ui/WindowStyle.h"
 
@@ -44,7 +45,11 @@ Tmainform::Tmainform(const AppServices& services)
     FormCreate();
 }
 
-Tmainform::~Tmainform() = default;
+Tmainform::~Tmainform()
+{
+    // The list's model outlives the members: it is deleted with the window's children, after them.
+    m_maps->setTips(nullptr);
+}
 
 void Tmainform::buildControls(QWidget* client)
 {
@@ -52,6 +57,9 @@ void Tmainform::buildControls(QWidget* client)
     addBevel(client, "Bevel1", {8, 40, 529, 297}, QFrame::Sunken);
 
     m_maps = new MapListModel(this);
+    m_mapTips = std::make_unique<MapTips>(
+        m_services.archives, [this] { return m_scRegistry ? m_scRegistry->ScDir : std::string(); });
+    m_maps->setTips(m_mapTips.get());
     m_listBoxMapsinDir = new MapListView(client);
     m_listBoxMapsinDir->setModel(m_maps);
     place(m_listBoxMapsinDir, "ListBoxMapsinDir", {11, 72, 522, 231});

@@ -18,6 +18,7 @@ namespace zelvane {
 
 class MapListModel;
 class MapListView;
+class MapTips;
 class PlayerFilterBox;
 
 // The main window: the map list, the player filter and the commands. It owns the two service objects.
@@ -69,6 +70,7 @@ private:
     std::unique_ptr<FScRegistry> m_scRegistry;
     std::unique_ptr<FCommonProcedures> m_commonProcedures;
     FileDialog m_openDialog1;
+    std::unique_ptr<MapTips> m_mapTips;
     MapListModel* m_maps = nullptr;
     PlayerFilterBox* m_comboBoxMapPlayers = nullptr;
     MapListView* m_listBoxMapsinDir = nullptr;

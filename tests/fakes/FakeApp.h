@@ -5,6 +5,7 @@
 #include "fakes/FakeServices.h"
 #include "fakes/FakeStore.h"
 #include "fakes/TempDir.h"
+#include "platform/posix/IsolatedArchives.h"
 #include "platform/posix/PosixFileSystem.h"
 #include "platform/winereg/WinePrefix.h"
 #include "ui/AppServices.h"
@@ -74,7 +75,9 @@ struct FakeApp {
     // A Wine prefix that does not exist until a test makes it.
     TempDir wineHome;
     WinePrefixLocator gameLocator{wineHome / "prefix"};
-    AppServices services{{fileSystem, shell, dialogs, clock, random, windows, keyboard}, store, gameLocator};
+    IsolatedArchives archives{ZELVANE_TEST_ARCHIVE_READER};
+    AppServices services{
+        {fileSystem, shell, dialogs, clock, random, windows, keyboard}, store, gameLocator, archives};
 };
 
 } // namespace zelvane::testing

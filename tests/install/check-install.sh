@@ -67,7 +67,7 @@ deb)
     [[ $(dpkg-deb -f "$deb" Package) == zelvane ]] || fail "the package is not named zelvane"
     # Depends comes from the libraries the program links, as dpkg-shlibdeps reads them.
     depends=$(dpkg-deb -f "$deb" Depends)
-    for library in libc6 libqt6widgets6 libjpeg62-turbo libxtst6 libyaml-cpp0.7; do
+    for library in libc6 libqt6widgets6 libjpeg62-turbo libxtst6 libyaml-cpp0.7 libstorm9; do
         grep -q "\b$library\b" <<<"$depends" || fail "Depends lacks $library: $depends"
     done
     # What a distribution asks of a package: lintian finds no error and no warning in it.
@@ -80,6 +80,7 @@ uninstall)
     left=$(cd "$out" && find . -type f)
     [[ -z "$left" ]] || fail "uninstall left files behind: $left"
     [[ ! -e "$out/usr/share/doc/zelvane" ]] || fail "uninstall left the documentation folder"
+    [[ ! -e "$out/usr/libexec/zelvane" ]] || fail "uninstall left the helper's folder"
     ;;
 *)
     fail "unknown mode $mode"

@@ -5,6 +5,7 @@
 #include "fakes/FakeServices.h"
 #include "fakes/FakeStore.h"
 #include "fakes/TempDir.h"
+#include "platform/posix/IsolatedArchives.h"
 #include "platform/posix/PosixFileSystem.h"
 #include "platform/qt/QtDialogs.h"
 #include "platform/qt/QtShell.h"
@@ -82,8 +83,11 @@ protected:
     FakeWindows m_windows;
     FakeKeyTyper m_keyboard;
     WinePrefixLocator m_locator{m_temp / "no prefix"};
-    AppServices m_services{
-        {m_fileSystem, m_shell, m_dialogs, m_clock, m_random, m_windows, m_keyboard}, m_store, m_locator};
+    IsolatedArchives m_archives{ZELVANE_TEST_ARCHIVE_READER};
+    AppServices m_services{{m_fileSystem, m_shell, m_dialogs, m_clock, m_random, m_windows, m_keyboard},
+                           m_store,
+                           m_locator,
+                           m_archives};
 };
 
 } // namespace zelvane::testing

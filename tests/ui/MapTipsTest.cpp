@@ -1,0 +1,129 @@
+// The details of a map in the main window's list, as the player gets them: resting the pointer on an entry.
+#include "MpqWriter.h"
+#include "fakes/FakeApp.h"
+#include "ui/main.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QHelpEvent>
+#include <QImage>
+#include <QPixmap>
+#include <QTest>
+#include <QToolTip>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace zelvane::testing {
+namespace {
+
+class MapTipsTest : public ::testing::Test, protected FakeApp {
+protected:
+    MapTipsTest() : FakeApp({"(3)Valley.scx", "(2)Broken.scx"})
+    {
+        SyntheticMap map;
+        map.title = "\x03Lost <Valley>";
+        map.tiles.assign(64 * 64, 7);
+        EXPECT_TRUE(writeMap(game / "maps/(3)Valley.scx", map.chk()));
+        EXPECT_TRUE(writeDataArchive(game / "StarDat.mpq", {map.tileset}));
+        m_window = std::make_unique<Tmainform>(services);
+        m_window->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
+        m_window->findChild<QAbstractButton*>(QStringLiteral("ScanMaps"))->click();
+        list()->scrollToTop();
+    }
+    ~MapTipsTest() override { QToolTip::hideText(); }
+
+    QAbstractItemView* list()
+    {
+        return m_window->findChild<QAbstractItemView*>(QStringLiteral("ListBoxMapsinDir"));
+    }
+    int row(const char* name)
+    {
+        for (int r = 0; r < list()->model()->rowCount(); ++r)
+            if (list()->model()->index(r, 0).data().toString().endsWith(QString::fromLatin1(name)))
+                return r;
+        ADD_FAILURE() << name << " not listed";
+        return 0;
+    }
+    QString description(int r)
+    {
+        return list()->model()->index(r, 0).data(Qt::AccessibleDescriptionRole).toString();
+    }
+
+    // The pointer moves onto the entry and rests there: the view gets the help event the window system sends.
+    QString hover(int r)
+    {
+        // A tooltip fades out rather than going at once: the last one is gone before the pointer moves on.
+        QToolTip::hideText();
+        EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 2000));
+        QWidget* viewport = list()->viewport();
+        const QPoint point = list()->visualRect(list()->model()->index(r, 0)).center();
+        QTest::mouseMove(viewport, point);
+        QHelpEvent help(QEvent::ToolTip, point, viewport->mapToGlobal(point));
+        QApplication::sendEvent(viewport, &help);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    }
+
+    std::unique_ptr<Tmainform> m_window;
+};
+
+TEST_F(MapTipsTest, HoveringAMapShowsItsDetailsBesideItsTerrain)
+{
+    const int valley = row("(3)Valley.scx");
+    EXPECT_TRUE(description(valley).isEmpty()) << "the scan reads no map";
+    const QString tip = hover(valley);
+    for (const char* part :
+         {"<b>Lost &lt;Valley&gt;</b>", "3 players", "64\u00D764", "Jungle", "Two bases each.",
+          "<img src=\"data:image/png;base64,", "width=\"128\" height=\"128\""})
+        EXPECT_TRUE(tip.contains(QString::fromUtf8(part))) << part << " in " << tip.left(300).toStdString();
+    EXPECT_EQ(description(valley),
+              QString::fromUtf8("Lost <Valley>\n3 players\n64\u00D764\nJungle\nTwo bases each."))
+        << "a screen reader says the same";
+}
+
+TEST_F(MapTipsTest, TheTerrainIsPaintedInTheTooltip)
+{
+    ASSERT_FALSE(hover(row("(3)Valley.scx")).isEmpty());
+    QWidget* label = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (widget->inherits("QTipLabel") && widget->isVisible())
+            label = widget;
+    ASSERT_TRUE(label);
+    const QImage shown = label->grab().toImage();
+    int terrain = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            terrain += (shown.pixel(x, y) & 0xFFFFFF) == syntheticColour(7);
+    EXPECT_GE(terrain, 128 * 128) << "every square of the map is tile 7";
+}
+
+TEST_F(MapTipsTest, AMapThatCannotBeReadShowsNoDetails)
+{
+    const int broken = row("(2)Broken.scx");
+    EXPECT_TRUE(hover(broken).isEmpty());
+    EXPECT_TRUE(description(broken).isEmpty());
+    EXPECT_FALSE(hover(row("(3)Valley.scx")).isEmpty());
+    EXPECT_TRUE(hover(broken).isEmpty()) << "the tip of another entry does not stay";
+}
+
+TEST_F(MapTipsTest, AChangedFileIsReadAgainAndAGoneOneHasNoDetails)
+{
+    const int valley = row("(3)Valley.scx");
+    EXPECT_TRUE(hover(valley).contains(QStringLiteral("3 players")));
+    SyntheticMap changed;
+    changed.owners = std::string(8, '\x06');
+    const std::string path = game / "maps/(3)Valley.scx";
+    ASSERT_TRUE(writeMap(path, changed.chk()));
+    std::filesystem::last_write_time(path, std::filesystem::last_write_time(path) + std::chrono::seconds(5));
+    EXPECT_TRUE(hover(valley).contains(QStringLiteral("8 players")));
+    EXPECT_TRUE(description(valley).contains(QStringLiteral("8 players")));
+    std::filesystem::remove(path);
+    EXPECT_TRUE(hover(valley).isEmpty());
+    EXPECT_TRUE(description(valley).isEmpty()) << "a map that has gone has no details";
+}
+
+} // namespace
+} // namespace zelvane::testing
