@@ -1,6 +1,7 @@
 #include "platform/posix/IsolatedArchives.h"
 
 #include "base/LittleEndian.h"
+#include "platform/posix/Fd.h"
 
 #include <cerrno>
 #include <filesystem>
@@ -18,6 +19,8 @@ extern char** environ;
 
 namespace zelvane {
 namespace {
+
+using posix::Fd;
 
 using Clock = std::chrono::steady_clock;
 
@@ -47,22 +50,6 @@ public:
 
 private:
     pid_t m_pid;
-};
-
-class Fd {
-public:
-    explicit Fd(int fd = -1) : m_fd(fd) {}
-    ~Fd()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int get() const { return m_fd; }
-
-private:
-    int m_fd;
 };
 
 pid_t spawn(const std::vector<std::string>& arguments, int output)

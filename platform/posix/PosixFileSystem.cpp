@@ -2,6 +2,7 @@
 
 #include "base/PathText.h"
 #include "base/WineName.h"
+#include "platform/posix/Fd.h"
 #include "platform/posix/WholeFile.h"
 
 #include <cerrno>
@@ -15,28 +16,7 @@
 namespace zelvane {
 namespace {
 
-// Closes a descriptor when it goes out of scope.
-class Fd final {
-public:
-    explicit Fd(int fd) : m_fd(fd) {}
-    ~Fd()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int get() const { return m_fd; }
-    int release()
-    {
-        int fd = m_fd;
-        m_fd = -1;
-        return fd;
-    }
-
-private:
-    int m_fd;
-};
+using posix::Fd;
 
 bool isFolderEntry(int dirFd, unsigned char type, const char* name)
 {
