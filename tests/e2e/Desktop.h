@@ -9,6 +9,7 @@
 
 #include <X11/Xlib.h>
 
+#include <chrono>
 #include <initializer_list>
 #include <map>
 #include <memory>
@@ -58,6 +59,8 @@ protected:
     Window startReceiver(const std::string& title, const std::string& file);
     // Starts the program and waits for its main window to be shown and active.
     Shown startProgram();
+    // Waits for the program to write this line to its standard output or error, passing over others.
+    bool programSays(const std::string& line, std::chrono::milliseconds patience = std::chrono::seconds(15));
 
     // Waits for a managed window with exactly this title; 0 when none came.
     Window waitForWindow(const std::string& title);

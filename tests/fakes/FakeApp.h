@@ -59,10 +59,12 @@ struct FakeApp {
     FakeRandom random;
     FakeWindows windows;
     FakeKeyTyper keyboard;
+    FakeNotice notice;
     // A Wine prefix that does not exist until a test makes it.
     TempDir wineHome;
     WinePrefixLocator gameLocator{wineHome / "prefix"};
-    AppServices services{{fileSystem, shell, dialogs, clock, random, windows, keyboard}, store, gameLocator};
+    AppServices services{
+        {fileSystem, shell, dialogs, clock, random, windows, keyboard, notice}, store, gameLocator};
 };
 
 } // namespace zelvane::testing

@@ -138,9 +138,11 @@ protected:
     X11WindowActivator windows;
     X11KeySink keySink;
     SendKeysTyper keyboard{keySink, dialogs};
+    FakeNotice notice;
     FScRegistry registry{store, dialogs, view};
-    FCommonProcedures procedures{registry, view, view,
-                                 MapServices{fileSystem, shell, dialogs, clock, random, windows, keyboard}};
+    FCommonProcedures procedures{
+        registry, view, view,
+        MapServices{fileSystem, shell, dialogs, clock, random, windows, keyboard, notice}};
 };
 
 TEST_F(ReportInWine, ReportsArriveExactOnEachLayout)
