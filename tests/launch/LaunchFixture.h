@@ -6,9 +6,9 @@
 #include "fakes/FakeStore.h"
 #include "fakes/TempDir.h"
 #include "platform/posix/PosixFileSystem.h"
-#include "platform/winereg/WinePrefix.h"
 #include "platform/qt/QtDialogs.h"
 #include "platform/qt/QtShell.h"
+#include "platform/winereg/WinePrefix.h"
 #include "ui/main.h"
 
 #include <QMessageBox>
@@ -81,9 +81,12 @@ protected:
     FakeRandom m_random;
     FakeWindows m_windows;
     FakeKeyTyper m_keyboard;
+    FakeNotice m_notice;
     WinePrefixLocator m_locator{m_temp / "no prefix"};
     AppServices m_services{
-        {m_fileSystem, m_shell, m_dialogs, m_clock, m_random, m_windows, m_keyboard}, m_store, m_locator};
+        {m_fileSystem, m_shell, m_dialogs, m_clock, m_random, m_windows, m_keyboard, m_notice},
+        m_store,
+        m_locator};
 };
 
 } // namespace zelvane::testing

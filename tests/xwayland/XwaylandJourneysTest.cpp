@@ -39,6 +39,12 @@ struct Desk {
     const char* name;
 };
 
+// Names the case in test names and messages.
+void PrintTo(const Desk& desk, std::ostream* out)
+{
+    *out << desk.name;
+}
+
 std::string deskName(const ::testing::TestParamInfo<Desk>& info)
 {
     return info.param.name;
