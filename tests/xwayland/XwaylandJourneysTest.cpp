@@ -150,6 +150,15 @@ protected:
                  std::to_string(top + button.y), "click", "1"});
     }
 
+    // The program's window to the front, by a click where the desktop lets no program do it: Xwayland
+    // hands X clicks to the window on top in its own stacking, which the focused window leads.
+    void bringForward(Window main)
+    {
+        if (!m_compositor->focusAsPlayer(kMainTitle))
+            xdotool({"windowactivate", std::to_string(main)});
+        std::this_thread::sleep_for(200ms);
+    }
+
     // Select Map, answering the copy question No (Escape).
     void selectMap(Window main)
     {
@@ -196,6 +205,7 @@ TEST_P(XwaylandJourney, ReportsArriveExact)
     ASSERT_TRUE(game.ready());
     Window main = startProgram();
     ASSERT_TRUE(main) << "the main window did not come up";
+    bringForward(main);
     click(main, kScanForMaps);
 
     const int reports = 10;
@@ -222,10 +232,8 @@ TEST_P(XwaylandJourney, ReportsArriveExact)
         else if (line)
             ADD_FAILURE() << "arrived: " << *line;
         prior = kMap;
-        // The next pick starts from the program, as a player's would: brought to the front by a click
-        // where the desktop lets no program do it.
-        if (!m_compositor->focusAsPlayer(kMainTitle))
-            xdotool({"windowactivate", std::to_string(main)});
+        // The next pick starts from the program, as a player's would.
+        bringForward(main);
     }
     std::cout << GetParam().name << ": " << exact << "/" << reports << " exact\n";
     EXPECT_EQ(exact, reports);
@@ -241,6 +249,7 @@ TEST_P(XwaylandJourney, WithoutThePlayersClickNothingIsTypedAndTheNoticeSaysSo)
     ASSERT_TRUE(game.ready());
     Window main = startProgram();
     ASSERT_TRUE(main) << "the main window did not come up";
+    bringForward(main);
     click(main, kScanForMaps);
     selectMap(main);
     ASSERT_TRUE(programSays(waitingText(kGameTitle), 20s));
