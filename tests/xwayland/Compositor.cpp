@@ -5,6 +5,7 @@
 #include <fstream>
 #include <thread>
 
+#include <signal.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -85,7 +86,22 @@ Compositor::~Compositor()
 {
     if (m_display)
         XCloseDisplay(m_display);
+    // The session bus's runner leaves its child running when it is stopped: the compositor is ended by
+    // the process id it wrote.
+    const std::string pid = firstLine(m_runtime / "compositor.pid");
+    if (!pid.empty() && std::stoi(pid) > 0) {
+        const pid_t compositor = std::stoi(pid);
+        ::kill(compositor, SIGTERM);
+        waitFor([&] { return ::kill(compositor, 0) != 0; }, 10s);
+    }
     m_server.reset();
+}
+
+std::string Compositor::sessionCommand() const
+{
+    // With its own session bus; the log on the pipe, and the compositor's process id in a file.
+    return "exec dbus-run-session -- /bin/sh -c 'echo $$ > " + m_runtime / "compositor.pid" +
+           "; exec \"$0\" \"$@\"' \"$0\" \"$@\" 2>&1";
 }
 
 std::vector<std::string> Compositor::environment() const
@@ -151,9 +167,8 @@ bool Compositor::startMutter()
     m_wayland = "zelvane-wayland";
     // Its own session bus, and the log on the pipe: it names the X display.
     m_server = std::make_unique<ChildProcess>(
-        std::vector<std::string>{"/bin/sh", "-c", "exec dbus-run-session -- \"$0\" \"$@\" 2>&1", mutter,
-                                 "--headless", "--wayland", "--virtual-monitor", "1280x1024",
-                                 "--wayland-display", m_wayland},
+        std::vector<std::string>{"/bin/sh", "-c", sessionCommand(), mutter, "--headless", "--wayland",
+                                 "--virtual-monitor", "1280x1024", "--wayland-display", m_wayland},
         std::vector<std::string>{"XDG_RUNTIME_DIR=" + m_runtime.path(), "HOME=" + m_home.path(), "DISPLAY=",
                                  "WAYLAND_DISPLAY=", "GSETTINGS_BACKEND=memory", "XDG_SESSION_TYPE=wayland"});
     const std::string marker = "Using public X11 display ";
@@ -188,9 +203,9 @@ bool Compositor::startKwin()
     m_wayland = "zelvane-wayland";
     const std::string displayFile = m_runtime / "display";
     m_server = std::make_unique<ChildProcess>(
-        std::vector<std::string>{"/bin/sh", "-c", "exec dbus-run-session -- \"$0\" \"$@\" 2>&1", kwin,
-                                 "--virtual", "--xwayland", "--width", "1280", "--height", "1024",
-                                 "--no-lockscreen", "--no-global-shortcuts", "--socket", m_wayland,
+        std::vector<std::string>{"/bin/sh", "-c", sessionCommand(), kwin, "--virtual", "--xwayland",
+                                 "--width", "1280", "--height", "1024", "--no-lockscreen",
+                                 "--no-global-shortcuts", "--socket", m_wayland,
                                  "sh -c 'echo \"$DISPLAY $XAUTHORITY\" > " + displayFile + "'"},
         std::vector<std::string>{"XDG_RUNTIME_DIR=" + m_runtime.path(), "HOME=" + m_home.path(), "DISPLAY=",
                                  "WAYLAND_DISPLAY=", "QT_QPA_PLATFORM=", "XDG_SESSION_TYPE=wayland"});

@@ -41,6 +41,7 @@ private:
     bool startKwin();
     bool connect();
     bool swaymsg(const std::string& command) const;
+    std::string sessionCommand() const;
 
     Kind m_kind;
     TempDir m_runtime;
