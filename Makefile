@@ -36,7 +36,7 @@ check-format: deps
 		xargs clang-format --dry-run -Werror
 
 # The whole suite under AddressSanitizer (leak checking on) and UndefinedBehaviorSanitizer, in a build folder
-# of its own. The e2e and wine tests are left out: they drive third-party programs (Wine, the game window's
+# of its own. The e2e, wine and xwayland tests are left out: they drive third-party programs (Wine, the game window's
 # stand-ins), which the sanitizers do not instrument, through the same code the other tests already cover,
 # and they would double CI's longest steps. Warnings are left to the main build: GCC's change under the
 # instrumentation, false positives included. No strict string checks: the X keyboard library hands the
@@ -48,7 +48,7 @@ check-sanitize: deps
 	@cmake --build $(SANITIZE_DIR)
 	cd $(SANITIZE_DIR) && ASAN_OPTIONS=detect_leaks=1:check_initialization_order=1 \
 		LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-		ctest --output-on-failure -LE 'e2e|wine' $(CTEST_ARGS)
+		ctest --output-on-failure -LE 'e2e|wine|xwayland' $(CTEST_ARGS)
 
 # Each fuzz target for FUZZ_SECONDS, built with clang's libFuzzer in a build folder of its own.
 FUZZ_DIR ?= build-fuzz

@@ -4,6 +4,7 @@
 #include "core/MapMask.h"
 #include "core/Paths.h"
 #include "core/Report.h"
+#include "core/ReportDelivery.h"
 #include "core/TreeScan.h"
 
 #include <memory>
@@ -142,11 +143,8 @@ void FCommonProcedures::reportPick(const std::string& mapName)
     // - The line escaped, so every character of it is typed as itself. The map name is any file name: read
     //   as key syntax, its "+^%~(){}" would hold modifiers or press Enter and other keys in the game.
     // Boxes about characters the layout lacks come before the window is brought to the front, not mid-line.
-    if (m_registry.WindowName.empty())
-        return;
-    m_services.keyboard.SendKeysWhenReady(escapeKeys(line) + "~", false, [&] {
-        return m_services.windows.ActivateWindow(m_registry.WindowName) == Activation::Focused;
-    });
+    deliverReport(escapeKeys(line) + "~", m_registry.WindowName,
+                  {m_services.windows, m_services.keyboard, m_services.notice});
 }
 
 } // namespace zelvane

@@ -23,6 +23,7 @@ struct MapServices {
     Random& random;
     WindowActivator& windows;
     KeyTyper& keyboard;
+    ReportNotice& notice;
 };
 
 // The map operations: scan, collection folder, keyword search, random pick and report.

@@ -22,6 +22,9 @@ public:
     // Exact title first (ASCII letters without regard to case), else the first, topmost first, whose title
     // begins with `title`; restores it, raises it and gives it the focus, waiting a bounded time for it.
     virtual Activation ActivateWindow(const std::string& title) = 0;
+    // True when the input focus lies in a window that `title` names by the same rules (one of this
+    // program's own windows never counts): the player may have brought it to the front.
+    virtual bool HasFocus(const std::string& title) = 0;
 };
 
 } // namespace zelvane

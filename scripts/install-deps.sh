@@ -13,6 +13,7 @@ packages=(
   desktop-file-utils appstream dpkg-dev x11-utils imagemagick
   clang libclang-rt-14-dev clang-format lintian
   gcc-mingw-w64-x86-64 wine wine64
+  sway mutter kwin-wayland xwayland dbus-daemon x11-xserver-utils qt6-wayland
   xdg-utils
   python3
 )

@@ -14,14 +14,28 @@
 #include "platform/winereg/WineRegistry.h"
 #include "platform/yaml/LauncherPrefixes.h"
 #include "ui/ProgramWindows.h"
+#include "ui/ReportNotice.h"
 #include "ui/main.h"
 
 #include <QApplication>
+
+namespace {
+
+// The report is typed through X, and the windows kept on top and the boxes' stacking rely on it: on a
+// Wayland desktop the program runs on Xwayland, beside the game, unless the user chose otherwise.
+void preferX11()
+{
+    if (!qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "xcb");
+}
+
+} // namespace
 
 int main(int argc, char* argv[])
 {
     using namespace zelvane;
     // The font configuration is read while the application connects to the display.
+    preferX11();
     FontWarmUp fonts;
     QApplication app(argc, argv);
     fonts.wait();
@@ -39,8 +53,9 @@ int main(int argc, char* argv[])
     std::unique_ptr<WindowActivator> activator = createWindowActivator();
     std::unique_ptr<KeySink> keySink = createKeySink();
     SendKeysTyper keyboard(*keySink, dialogs);
+    ReportNoticeWindow notice;
     AppServices services{
-        {fileSystem, shell, dialogs, clock, random, *activator, keyboard}, *store, gameLocator, archives};
+        {fileSystem, shell, dialogs, clock, random, *activator, keyboard, notice}, *store, gameLocator, archives};
 
     ProgramWindows windows = buildProgramWindows(services);
     windows.main->show();

@@ -7,6 +7,7 @@ namespace {
 class NoWindows final : public WindowActivator {
 public:
     Activation ActivateWindow(const std::string&) override { return Activation::NotFound; }
+    bool HasFocus(const std::string&) override { return false; }
 };
 
 } // namespace

@@ -7,6 +7,8 @@
 #include "platform/x11/X11Display.h"
 #include "platform/x11/X11Windows.h"
 
+#include <X11/Xatom.h>
+
 #include <chrono>
 #include <optional>
 #include <string_view>
@@ -54,19 +56,43 @@ std::vector<Candidate> candidates(const Connection& connection)
     return found;
 }
 
-std::optional<Candidate> findWindow(const Connection& connection, const std::string& title)
+// The candidates that are not this program's own windows, with their titles.
+std::vector<Candidate> othersWindows(const Connection& connection, std::vector<std::string>& titles)
 {
-    x11::ErrorTrap trap(connection.display());
     std::vector<Candidate> windows = candidates(connection);
     // The report is about this program's pick: it never goes into one of this program's own windows.
     std::erase_if(windows,
                   [&](const Candidate& candidate) { return x11::isOwnWindow(connection, candidate.window); });
-    std::vector<std::string> titles;
     titles.reserve(windows.size());
     for (const Candidate& candidate : windows)
         titles.push_back(candidate.title);
+    return windows;
+}
+
+std::optional<Candidate> findWindow(const Connection& connection, const std::string& title)
+{
+    x11::ErrorTrap trap(connection.display());
+    std::vector<std::string> titles;
+    std::vector<Candidate> windows = othersWindows(connection, titles);
     auto chosen = x11::chooseTitle(titles, title);
     return chosen ? std::optional(windows[*chosen]) : std::nullopt;
+}
+
+// The time of the server now, as a property change on a window of ours reports it. Window managers judge
+// an activation request by its time: mutter, for one, takes the time 0 as a buggy client's.
+Time serverTime(const Connection& connection)
+{
+    Display* display = connection.display();
+    XSetWindowAttributes attributes{};
+    attributes.event_mask = PropertyChangeMask;
+    Window window = XCreateWindow(display, connection.root(), -1, -1, 1, 1, 0, 0, InputOnly, CopyFromParent,
+                                  CWEventMask, &attributes);
+    const Atom stamp = connection.atom("_ZELVANE_TIME_STAMP");
+    XChangeProperty(display, window, stamp, XA_STRING, 8, PropModeAppend, nullptr, 0);
+    XEvent event{};
+    XWindowEvent(display, window, PropertyChangeMask, &event);
+    XDestroyWindow(display, window);
+    return event.xproperty.time;
 }
 
 bool askWindowManager(const Connection& connection, Window window)
@@ -77,7 +103,7 @@ bool askWindowManager(const Connection& connection, Window window)
     event.xclient.message_type = connection.atom("_NET_ACTIVE_WINDOW");
     event.xclient.format = 32;
     event.xclient.data.l[0] = SourceIsPager;
-    event.xclient.data.l[1] = CurrentTime;
+    event.xclient.data.l[1] = static_cast<long>(serverTime(connection));
     const long mask = SubstructureRedirectMask | SubstructureNotifyMask;
     const bool sent = XSendEvent(connection.display(), connection.root(), False, mask, &event) != 0;
     XFlush(connection.display());
@@ -210,6 +236,23 @@ Activation X11WindowActivator::ActivateWindow(const std::string& title)
             return Activation::Focused;
     }
     return Activation::FoundNotFocused;
+}
+
+bool X11WindowActivator::HasFocus(const std::string& title)
+{
+    Connection connection;
+    if (!connection.isOpen())
+        return false;
+    x11::ErrorTrap trap(connection.display());
+    std::vector<std::string> titles;
+    std::vector<Candidate> windows = othersWindows(connection, titles);
+    // Only the windows holding the focus take part in the choice, so the one chosen holds it.
+    for (std::size_t i = 0; i < windows.size(); ++i) {
+        if (!focusIsWithin(connection, windows[i].window))
+            titles[i].clear();
+    }
+    auto chosen = x11::chooseTitle(titles, title);
+    return chosen && !titles[*chosen].empty();
 }
 
 } // namespace zelvane

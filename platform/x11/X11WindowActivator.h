@@ -10,6 +10,7 @@ namespace zelvane {
 class X11WindowActivator final : public WindowActivator {
 public:
     Activation ActivateWindow(const std::string& title) override;
+    bool HasFocus(const std::string& title) override;
 };
 
 } // namespace zelvane

@@ -1,4 +1,5 @@
 #include "core/Report.h"
+#include "core/ReportDelivery.h"
 #include "fakes/CoreWiring.h"
 #include "fakes/TempDir.h"
 
@@ -82,22 +83,81 @@ TEST_F(SelectMapTest, CopyQuestionDecidesTheCopyButTheReportGoesEitherWay)
     }
 }
 
-TEST_F(SelectMapTest, NothingIsTypedUnlessTheNamedWindowHasTheFocus)
+TEST_F(SelectMapTest, TheReportWaitsForThePlayerWhereTheDesktopRefusesAndIsNeverSilent)
 {
-    for (Activation result : {Activation::NotFound, Activation::FoundNotFocused}) {
-        windows.result = result;
+    using Wait = ReportNotice::Wait;
+    constexpr Activation Found = Activation::FoundNotFocused;
+    struct Case {
+        const char* name;
+        std::vector<Activation> activations;
+        bool playerFocus;
+        Wait waitEnds;
+        bool focusKept;
+        bool typed;
+        bool waited;
+        std::string told;
+    };
+    const std::string name = "Brood war";
+    const Case cases[] = {
+        {"focused at once", {Activation::Focused}, false, Wait::TimedOut, true, true, false, ""},
+        {"focused when asked again",
+         {Found, Activation::Focused},
+         false,
+         Wait::TimedOut,
+         true,
+         true,
+         false,
+         ""},
+        {"no such window",
+         {Activation::NotFound},
+         false,
+         Wait::TimedOut,
+         true,
+         false,
+         false,
+         noWindowText(name)},
+        {"the player's click", {Found}, true, Wait::TimedOut, true, true, true, ""},
+        {"no click in time", {Found}, false, Wait::TimedOut, true, false, true, notFocusedText(name)},
+        {"cancelled", {Found}, false, Wait::Cancelled, true, false, true, ""},
+        {"the focus moved away",
+         {Activation::Focused},
+         false,
+         Wait::TimedOut,
+         false,
+         true,
+         false,
+         focusLostText(name)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        windows.results = c.activations;
+        windows.asked.clear();
+        windows.playerFocus = c.playerFocus;
+        notice.waited.clear();
+        notice.told.clear();
+        notice.settles = 0;
+        notice.waitEnds = c.waitEnds;
+        keyboard.typed.clear();
+        keyboard.focusKept = c.focusKept;
+
         procedures.SelectMap();
+        EXPECT_EQ(keyboard.typed.size(), c.typed ? 1u : 0u);
+        EXPECT_EQ(notice.waited, c.waited ? std::vector{waitingText(name)} : std::vector<std::string>{});
+        EXPECT_EQ(notice.told, c.told.empty() ? std::vector<std::string>{} : std::vector{c.told});
+        EXPECT_EQ(windows.asked.size(), c.activations.size() == 1 && c.activations[0] != Found ? 1u : 2u)
+            << "asked once more, only after a first refusal";
+        EXPECT_EQ(notice.settles, static_cast<int>(windows.asked.size())) << "each ask after our boxes went";
     }
-    EXPECT_TRUE(keyboard.typed.empty());
-    EXPECT_EQ(registry.PriorMap, "(8)Big.scm") << "the pick is remembered all the same";
+    EXPECT_FALSE(registry.PriorMap.empty()) << "the pick is remembered all the same";
 }
 
-TEST_F(SelectMapTest, AnEmptyWindowNameNamesNoWindow)
+TEST_F(SelectMapTest, AnEmptyWindowNameNamesNoWindowAndSaysSo)
 {
     registry.WindowName.clear(); // a first run
     procedures.SelectMap();
     EXPECT_TRUE(windows.asked.empty()) << "nothing is activated";
     EXPECT_TRUE(keyboard.typed.empty());
+    EXPECT_EQ(notice.told, std::vector{noWindowNameText()});
     EXPECT_EQ(registry.PriorMap, "(4)Lost{F4}%x~.scx");
 }
 

@@ -159,7 +159,9 @@ Window Desktop::startReceiver(const std::string& title, const std::string& file)
 
 void Desktop::launchProgram()
 {
-    m_program = std::make_unique<ChildProcess>(std::vector<std::string>{ZELVANE_PROGRAM}, environment());
+    // Its standard error on the pipe too: what it tells the player goes there as well.
+    m_program = std::make_unique<ChildProcess>(
+        std::vector<std::string>{"/bin/sh", "-c", "exec \"$0\" 2>&1", ZELVANE_PROGRAM}, environment());
 }
 
 Shown Desktop::startProgram()
@@ -168,6 +170,16 @@ Shown Desktop::startProgram()
     Shown main{waitForWindow(kMainTitle), kMainClientHeight};
     EXPECT_TRUE(main && waitUntilActive(main.id)) << "the main window did not come up";
     return main;
+}
+
+bool Desktop::programSays(const std::string& line, std::chrono::milliseconds patience)
+{
+    for (auto deadline = std::chrono::steady_clock::now() + patience;
+         std::chrono::steady_clock::now() < deadline;) {
+        if (m_program->readLine(100ms) == line)
+            return true;
+    }
+    return false;
 }
 
 std::vector<Window> Desktop::stacking() const

@@ -9,6 +9,7 @@
 
 #include <X11/Xlib.h>
 
+#include <chrono>
 #include <initializer_list>
 #include <map>
 #include <memory>
@@ -60,6 +61,8 @@ protected:
     Shown startProgram();
     // Starts the program without waiting: a first run asks its questions before the main window shows.
     void launchProgram();
+    // Waits for the program to write this line to its standard output or error, passing over others.
+    bool programSays(const std::string& line, std::chrono::milliseconds patience = std::chrono::seconds(15));
 
     // Waits for a managed window with exactly this title; 0 when none came.
     Window waitForWindow(const std::string& title);

@@ -1,5 +1,6 @@
 #include "Desktop.h"
 
+#include "core/ReportDelivery.h"
 #include "fakes/FakeWinePrefix.h"
 
 #include <algorithm>
@@ -74,6 +75,18 @@ protected:
         return box;
     }
     std::string reportFile() const { return home() / "report.txt"; }
+    // The report's notice is up above the main window, the main window keeps the input, and the notice
+    // goes away by itself.
+    void expectNoticeAbove(const Shown& main)
+    {
+        Window notice = waitForWindow(kNoticeTitle);
+        ASSERT_TRUE(notice) << "no notice";
+        std::vector<Window> stack = stacking();
+        EXPECT_GT(stackPosition(stack, notice), stackPosition(stack, main.id)) << "the notice lies beneath";
+        EXPECT_EQ(activeWindow(), main.id) << "the notice took the input";
+        EXPECT_TRUE(waitUntilGone(notice)) << "the notice stayed";
+    }
+    static constexpr const char* kNoticeTitle = "Zelvane report";
 };
 
 TEST_F(Journey, TypingAPlayerCountCompletesItAndFiltersTheList)
@@ -129,6 +142,9 @@ TEST_F(Journey, AFirstRunsSelectMapTypesNothingAnywhereUntilAWindowIsNamed)
     click(main, kScanForMaps);
     click(main, kPlayerFilter); // the filter has the focus, as after choosing a player count
     selectMap(main);
+    // The player learns why nothing was typed, from a notice that leaves the input where it was.
+    EXPECT_TRUE(programSays(noWindowNameText()));
+    expectNoticeAbove(main);
 
     Shown config = openSettings(main);
     ASSERT_TRUE(config);
@@ -145,6 +161,24 @@ TEST_F(Journey, AFirstRunsSelectMapTypesNothingAnywhereUntilAWindowIsNamed)
     EXPECT_NE(lines[0].find(R"(Prior map selected "(2)Valley.scm"  Zelvane 3.0 agent by quarvis )"),
               std::string::npos)
         << lines[0];
+}
+
+TEST_F(Journey, AReportThatFindsNoWindowSaysSo)
+{
+    installGame({"(2)Valley.scm"});
+    writeProgramSettings(
+        {{"StarcraftExe", "/games/StarCraft.exe"}, {"Extensions", "All"}, {"Windowname", "Brood War"}});
+    ASSERT_TRUE(startReceiver("Chat", reportFile()));
+    Shown main = startProgram();
+    ASSERT_TRUE(main);
+    click(main, kScanForMaps);
+    click(main, kPlayerFilter);
+    selectMap(main);
+
+    EXPECT_TRUE(programSays(noWindowText("Brood War")));
+    expectNoticeAbove(main);
+    EXPECT_FALSE(std::filesystem::exists(reportFile()) && std::filesystem::file_size(reportFile()) > 0)
+        << "something was typed into another window";
 }
 
 TEST_F(Journey, TheReportNeverGoesIntoTheProgramsOwnWindowWhateverItsName)

@@ -32,9 +32,11 @@ template <typename ShellType> struct CoreWiringWith {
     FakeRandom random;
     FakeWindows windows;
     FakeKeyTyper keyboard;
+    FakeNotice notice;
     FScRegistry registry{store, dialogs, view};
-    FCommonProcedures procedures{registry, view, view,
-                                 MapServices{fileSystem, shell, dialogs, clock, random, windows, keyboard}};
+    FCommonProcedures procedures{
+        registry, view, view,
+        MapServices{fileSystem, shell, dialogs, clock, random, windows, keyboard, notice}};
 };
 
 using CoreWiring = CoreWiringWith<FakeShell>;

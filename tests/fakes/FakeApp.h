@@ -72,12 +72,13 @@ struct FakeApp {
     FakeRandom random;
     FakeWindows windows;
     FakeKeyTyper keyboard;
+    FakeNotice notice;
     // A Wine prefix that does not exist until a test makes it.
     TempDir wineHome;
     WinePrefixLocator gameLocator{wineHome / "prefix"};
     IsolatedArchives archives{ZELVANE_TEST_ARCHIVE_READER};
     AppServices services{
-        {fileSystem, shell, dialogs, clock, random, windows, keyboard}, store, gameLocator, archives};
+        {fileSystem, shell, dialogs, clock, random, windows, keyboard, notice}, store, gameLocator, archives};
 };
 
 } // namespace zelvane::testing

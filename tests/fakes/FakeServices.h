@@ -1,11 +1,13 @@
 #pragma once
 
+#include "core/MainView.h"
 #include "platform/Clock.h"
 #include "platform/KeyTyper.h"
 #include "platform/Random.h"
 #include "platform/Shell.h"
 #include "platform/WindowActivation.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -52,16 +54,40 @@ public:
 };
 
 // A window list that either has the wanted window or not, recording the titles asked for.
+// Each activation takes the next of `results`, the last one over and over; HasFocus says `playerFocus`.
 class FakeWindows final : public WindowActivator {
 public:
     Activation result = Activation::Focused;
+    std::vector<Activation> results;
+    bool playerFocus = false;
     std::vector<std::string> asked;
 
     Activation ActivateWindow(const std::string& title) override
     {
         asked.push_back(title);
-        return result;
+        if (results.empty())
+            return result;
+        return results[std::min(asked.size(), results.size()) - 1];
     }
+    bool HasFocus(const std::string&) override { return playerFocus; }
+};
+
+// Records what it shows; a wait ends with `waitEnds` once `focused` has been asked, and counts settles.
+class FakeNotice final : public ReportNotice {
+public:
+    Wait waitEnds = Wait::TimedOut;
+    int settles = 0;
+    std::vector<std::string> waited;
+    std::vector<std::string> told;
+
+    void settle() override { ++settles; }
+    Wait waitForFocus(const std::string& text, const std::function<bool()>& focused,
+                      std::chrono::seconds) override
+    {
+        waited.push_back(text);
+        return focused() ? Wait::Focused : waitEnds;
+    }
+    void tell(const std::string& text) override { told.push_back(text); }
 };
 
 // Records each key text it is asked to type.
@@ -74,10 +100,11 @@ public:
         typed.push_back(keys);
         return true;
     }
-    // Keys are typed only when `ready` says yes, as they would be.
+    // Keys are typed only when `ready` says yes, as they would be; without `focusKept` they stop early.
+    bool focusKept = true;
     bool SendKeysWhenReady(const std::string& keys, bool wait, const std::function<bool()>& ready) override
     {
-        return ready() && SendKeys(keys, wait);
+        return ready() && SendKeys(keys, wait) && focusKept;
     }
 };
 

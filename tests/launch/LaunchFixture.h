@@ -82,12 +82,14 @@ protected:
     FakeRandom m_random;
     FakeWindows m_windows;
     FakeKeyTyper m_keyboard;
+    FakeNotice m_notice;
     WinePrefixLocator m_locator{m_temp / "no prefix"};
     IsolatedArchives m_archives{ZELVANE_TEST_ARCHIVE_READER};
-    AppServices m_services{{m_fileSystem, m_shell, m_dialogs, m_clock, m_random, m_windows, m_keyboard},
-                           m_store,
-                           m_locator,
-                           m_archives};
+    AppServices m_services{
+        {m_fileSystem, m_shell, m_dialogs, m_clock, m_random, m_windows, m_keyboard, m_notice},
+        m_store,
+        m_locator,
+        m_archives};
 };
 
 } // namespace zelvane::testing

@@ -149,9 +149,11 @@ protected:
     X11WindowActivator windows;
     X11KeySink keySink;
     SendKeysTyper keyboard{keySink, dialogs};
+    FakeNotice notice;
     FScRegistry registry{store, dialogs, view};
-    FCommonProcedures procedures{registry, view, view,
-                                 MapServices{fileSystem, shell, dialogs, clock, random, windows, keyboard}};
+    FCommonProcedures procedures{
+        registry, view, view,
+        MapServices{fileSystem, shell, dialogs, clock, random, windows, keyboard, notice}};
 };
 
 // Every character a person can type on the layout arrives, dead-key characters too (^ ` ´ on de exist

@@ -64,20 +64,39 @@ Window searchBelow(Display* display, Window window, const std::string& title)
 
 } // namespace
 
-std::unique_ptr<WineSession> WineSession::start(const XvfbServer& server)
+bool WineSession::makeSharedPrefix()
 {
     if (!wineInstalled()) {
         g_failure = {true, "64-bit Wine is not installed (Debian packages wine and wine64; "
                            "scripts/install-deps.sh installs them)"};
-        return nullptr;
+        return false;
     }
     if (!runToEnd({"/bin/bash", ZELVANE_WINE_PREFIX_SCRIPT, "create", ZELVANE_WINE_PREFIX}, {})) {
         g_failure = {false, "could not make the Wine prefix " ZELVANE_WINE_PREFIX};
-        return nullptr;
+        return false;
     }
-    std::unique_ptr<WineSession> session(new WineSession(server));
+    return true;
+}
+
+std::unique_ptr<WineSession> WineSession::start(const XvfbServer& server)
+{
+    if (!makeSharedPrefix())
+        return nullptr;
+    std::unique_ptr<WineSession> session(
+        new WineSession({server.display(), server.environment()}, ZELVANE_WINE_PREFIX));
     session->stopWine(); // a Wine server left from elsewhere would still talk to another display
     return session;
+}
+
+std::unique_ptr<WineSession> WineSession::startOwn(WineDisplay display, const std::string& prefix)
+{
+    if (!makeSharedPrefix())
+        return nullptr;
+    if (!runToEnd({"/bin/bash", ZELVANE_WINE_PREFIX_SCRIPT, "copy", ZELVANE_WINE_PREFIX, prefix}, {})) {
+        g_failure = {false, "could not copy the Wine prefix to " + prefix};
+        return nullptr;
+    }
+    return std::unique_ptr<WineSession>(new WineSession(std::move(display), prefix));
 }
 
 const WineSession::Failure& WineSession::why()
@@ -92,14 +111,14 @@ WineSession::~WineSession()
 
 void WineSession::stopWine() const
 {
-    runToEnd({"/bin/bash", ZELVANE_WINE_PREFIX_SCRIPT, "stop", ZELVANE_WINE_PREFIX}, {});
+    runToEnd({"/bin/bash", ZELVANE_WINE_PREFIX_SCRIPT, "stop", m_prefix}, {});
 }
 
 std::vector<std::string> WineSession::environment() const
 {
-    std::vector<std::string> environment = m_server.environment();
-    environment.insert(environment.end(), {"WINEPREFIX=" ZELVANE_WINE_PREFIX, "WINEARCH=win64",
-                                           "WINEDEBUG=-all", "WINEDLLOVERRIDES=mscoree,mshtml="});
+    std::vector<std::string> environment = m_display.environment;
+    environment.insert(environment.end(), {"WINEPREFIX=" + m_prefix, "WINEARCH=win64", "WINEDEBUG=-all",
+                                           "WINEDLLOVERRIDES=mscoree,mshtml="});
     return environment;
 }
 
@@ -128,13 +147,12 @@ WineReceiver::WineReceiver(const WineSession& wine, const std::string& title, Op
     if (!options.desktop.empty())
         arguments.insert(arguments.begin(), {"explorer", "/desktop=" + options.desktop + ",600x400"});
     m_process = wine.run(arguments);
-    if (m_process->started() && !waitForWindow(wine.server(), title, options.minimized))
+    if (m_process->started() && !waitForWindow(wine.display(), title, options.minimized))
         m_window = 0;
 }
 
-bool WineReceiver::waitForWindow(const XvfbServer& server, const std::string& title, bool minimized)
+bool WineReceiver::waitForWindow(Display* display, const std::string& title, bool minimized)
 {
-    Display* display = server.display();
     for (auto deadline = std::chrono::steady_clock::now() + WindowWait;
          std::chrono::steady_clock::now() < deadline; std::this_thread::sleep_for(20ms)) {
         if (!std::filesystem::exists(m_output))

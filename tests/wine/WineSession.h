@@ -22,9 +22,16 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace zelvane::testing {
+
+// Where Wine shows its windows: a connection of the test's own and what a child needs to reach that server.
+struct WineDisplay {
+    Display* display = nullptr;
+    std::vector<std::string> environment;
+};
 
 class WineSession final {
 public:
@@ -36,26 +43,34 @@ public:
 
     // Makes the shared prefix if needed; nullptr when Wine cannot run, and why() says why.
     static std::unique_ptr<WineSession> start(const XvfbServer& server);
+    // On another server (a compositor's Xwayland), in a copy of the shared prefix at `prefix`, so that
+    // ending this session's Wine ends no other's.
+    static std::unique_ptr<WineSession> startOwn(WineDisplay display, const std::string& prefix);
     static const Failure& why();
     // Ends every Wine process of the prefix, this session's and any it left behind.
     ~WineSession();
     WineSession(const WineSession&) = delete;
     WineSession& operator=(const WineSession&) = delete;
 
-    // What a Wine program needs: the server's environment, the shared prefix, Wine kept quiet.
+    // What a Wine program needs: the server's environment, the prefix, Wine kept quiet.
     std::vector<std::string> environment() const;
     // Runs `wine` with these arguments (a Windows program and its arguments, or a built-in one).
     std::unique_ptr<ChildProcess> run(const std::vector<std::string>& arguments) const;
-    const XvfbServer& server() const { return m_server; }
+    Display* display() const { return m_display.display; }
 
     // A Unix path as Wine programs name it (Z:\...).
     static std::string windowsPath(const std::string& unixPath);
 
 private:
-    explicit WineSession(const XvfbServer& server) : m_server(server) {}
+    WineSession(WineDisplay display, std::string prefix)
+        : m_display(std::move(display)), m_prefix(std::move(prefix))
+    {
+    }
+    static bool makeSharedPrefix();
     void stopWine() const;
 
-    const XvfbServer& m_server;
+    WineDisplay m_display;
+    std::string m_prefix;
 };
 
 // The receiver: a plain Win32 window with the given title that writes each line it receives (the
@@ -78,7 +93,7 @@ public:
     std::optional<std::string> nextLine(std::chrono::milliseconds timeout = std::chrono::seconds(10));
 
 private:
-    bool waitForWindow(const XvfbServer& server, const std::string& title, bool minimized);
+    bool waitForWindow(Display* display, const std::string& title, bool minimized);
 
     TempDir m_folder;
     std::string m_output;

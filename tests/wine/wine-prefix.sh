@@ -4,6 +4,7 @@
 #   wine-prefix.sh create PREFIX   makes PREFIX unless a finished one is there (without Wine: says so, and
 #                                  the tests that need it skip)
 #   wine-prefix.sh stop PREFIX     ends every Wine process of PREFIX
+#   wine-prefix.sh copy PREFIX TO  copies the finished PREFIX to TO, a prefix of one test's own
 #
 # A lock next to the prefix keeps two test processes from making it at once; a prefix is finished once
 # its marker file is written, so one cut short is made again from scratch.
@@ -43,6 +44,12 @@ create)
   ;;
 stop)
   [[ -d $prefix ]] && wineserver -k 2>/dev/null || true
+  ;;
+copy)
+  target=${3:?usage: wine-prefix.sh copy PREFIX TO}
+  [[ -f $marker ]] || { echo "no finished prefix in $prefix" >&2; exit 1; }
+  rm -rf "$target"
+  cp -a "$prefix" "$target"
   ;;
 *)
   echo "unknown action $action" >&2

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "core/MainView.h"
+
+#include <QTimer>
+#include <QWidget>
+
+class QLabel;
+class QPushButton;
+
+namespace zelvane {
+
+// The report's notice: one line above the program's windows, at the top of the screen, never taking the
+// focus (the game's window is to get it). While it waits for the player it has a Cancel button; what it
+// tells afterwards goes away by itself.
+class ReportNoticeWindow final : public QWidget, public ReportNotice {
+    Q_OBJECT
+public:
+    ReportNoticeWindow();
+
+    void settle() override;
+    Wait waitForFocus(const std::string& text, const std::function<bool()>& focused,
+                      std::chrono::seconds limit) override;
+    void tell(const std::string& text) override;
+
+private:
+    void showLine(const std::string& text, bool cancellable);
+
+    QLabel* m_text = nullptr;
+    QPushButton* m_cancel = nullptr;
+    QTimer m_hideTimer;
+};
+
+} // namespace zelvane
