@@ -12,7 +12,9 @@
 #include "fakes/TempDir.h"
 #include "xserver/WindowState.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <thread>
