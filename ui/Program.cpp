@@ -54,8 +54,10 @@ int main(int argc, char* argv[])
     std::unique_ptr<KeySink> keySink = createKeySink();
     SendKeysTyper keyboard(*keySink, dialogs);
     ReportNoticeWindow notice;
-    AppServices services{
-        {fileSystem, shell, dialogs, clock, random, *activator, keyboard, notice}, *store, gameLocator, archives};
+    AppServices services{{fileSystem, shell, dialogs, clock, random, *activator, keyboard, notice},
+                         *store,
+                         gameLocator,
+                         archives};
 
     ProgramWindows windows = buildProgramWindows(services);
     windows.main->show();
