@@ -4,6 +4,11 @@
 //
 //   wine_report_bench [--reports N] [--load K] [--layouts us,de,fr] [--pauses-us 0,1000,...]
 //                     [--altgr-pauses-us 10000,...] [--settle-every 64,...] [--xdotool-ms 12,4,...]
+//                     [--from-other-window 0|1]
+//
+// With --from-other-window 1 (the default) each report starts as the player's does: another window has the
+// focus (there, the player's answer to the copy question), and the time runs from the activation of the
+// game's window until the line has arrived. With 0 it runs from the first key, the window already focused.
 #include "WineDesktop.h"
 #include "core/Report.h"
 #include "fakes/FakeDialogs.h"
@@ -16,7 +21,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <numeric>
+#include <optional>
 #include <sstream>
 
 #include <signal.h>
@@ -37,6 +44,7 @@ struct Options {
     std::vector<int> altGrPausesUs{static_cast<int>(x11::KeyPacing{}.afterAnswers.count())};
     std::vector<int> xdotoolMs{};
     std::vector<int> settleEvery{x11::KeyPacing{}.settleEvery};
+    bool fromOtherWindow = true;
 };
 
 std::vector<std::string> split(const std::string& text)
@@ -75,6 +83,8 @@ Options parse(int argc, char** argv)
             options.settleEvery = numbers(value);
         else if (name == "--xdotool-ms")
             options.xdotoolMs = numbers(value);
+        else if (name == "--from-other-window")
+            options.fromOtherWindow = value != "0";
     }
     return options;
 }
@@ -113,7 +123,7 @@ std::string reportFor(const std::string& layout)
                              : layout == "fr" ? "(3){x}[y]~+%@\\|àçèù€êëô.scx"
                              : layout == "es" ? "(3){x}[y]~+%@\\|ñáéÜ^`.scx"
                                               : "(4){x}[y]~+^%@\\|.scx";
-    return composeReportLine(name, "All Maps", "15/12/2026 14:05:09", "(2)Valley.scm");
+    return composeReportLine(name, "All Maps", "15/12/2026 14:05:09", "(8)The Hunters of Nordic Valley 2.1.scm");
 }
 
 // The report less the characters this layout has no key for (they are reported in a box and skipped).
@@ -143,10 +153,13 @@ struct Result {
 };
 
 template <typename Send>
-Result measure(WineReceiver& game, const std::string& expected, int reports, Send send)
+Result measure(
+    WineReceiver& game, const std::string& expected, int reports, Send send,
+    const std::function<void()>& before = [] {})
 {
     Result result;
     for (int i = 0; i < reports; ++i) {
+        before();
         const auto start = Clock::now();
         send();
         auto line = game.nextLine(std::chrono::seconds(30));
@@ -189,6 +202,9 @@ int main(int argc, char** argv)
             return 1;
         }
         X11WindowActivator windows;
+        std::optional<WineReceiver> other;
+        if (options.fromOtherWindow)
+            other.emplace(wine, "Zelvane");
         windows.ActivateWindow("Brood War");
         const std::string line = reportFor(layout);
         const std::string expected = typable(line);
@@ -203,8 +219,19 @@ int main(int argc, char** argv)
                     X11KeySink keys{pacing};
                     FakeDialogs dialogs;
                     SendKeysTyper typer(keys, dialogs);
-                    auto result = measure(game, expected, options.reports,
-                                          [&] { typer.SendKeys(escapeKeys(line) + "~", false); });
+                    auto type = [&] {
+                        if (!other) {
+                            typer.SendKeys(escapeKeys(line) + "~", false);
+                            return;
+                        }
+                        typer.SendKeysWhenReady(escapeKeys(line) + "~", false, [&] {
+                            return windows.ActivateWindow("Brood War") == Activation::Focused;
+                        });
+                    };
+                    auto result = measure(game, expected, options.reports, type, [&] {
+                        if (other)
+                            windows.ActivateWindow("Zelvane");
+                    });
                     print(layout,
                           "ours, " + std::to_string(pause) + "/" + std::to_string(altGrPause) + " us, " +
                               std::to_string(every),
@@ -215,10 +242,13 @@ int main(int argc, char** argv)
         for (int delay : options.xdotoolMs) {
             const std::string command = "xdotool type --delay " + std::to_string(delay) + " -- '" + expected +
                                         "' && xdotool key Return";
-            auto result = measure(game, expected, options.reports, [&] {
-                if (std::system(command.c_str()) != 0)
-                    std::fprintf(stderr, "xdotool failed\n");
-            });
+            auto result = measure(
+                game, expected, options.reports,
+                [&] {
+                    if (std::system(command.c_str()) != 0)
+                        std::fprintf(stderr, "xdotool failed\n");
+                },
+                [&] { windows.ActivateWindow("Brood War"); });
             print(layout, "xdotool, delay " + std::to_string(delay) + " ms", result, options.reports);
         }
     }

@@ -35,9 +35,9 @@ void KeyPacer::beforeAltGrChange()
     settle();
 }
 
-void KeyPacer::afterEvent()
+void KeyPacer::afterEvents(int events)
 {
-    ++m_sinceSettle;
+    m_sinceSettle += events;
     if (m_pacing.pause.count() > 0)
         std::this_thread::sleep_for(m_pacing.pause);
 }

@@ -7,8 +7,8 @@ namespace zelvane::x11 {
 
 // How long the receiver is given; bench/wine-report.md has the measurements behind the values.
 struct KeyPacing {
-    std::chrono::microseconds pause{500};             // after each key event
-    std::chrono::microseconds afterAnswers{2000};     // after the receiver has caught up
+    std::chrono::microseconds pause{0};               // after each batch of key events
+    std::chrono::microseconds afterAnswers{500};      // after the receiver has caught up
     std::chrono::microseconds unansweredPause{20000}; // instead, for a receiver that does not answer
     int settleEvery = 64;                             // key events between two catch-ups at most
 };
@@ -36,8 +36,8 @@ public:
     void afterUnit(bool composed);
     // Before AltGr goes down or up.
     void beforeAltGrChange();
-    // After each key event.
-    void afterEvent();
+    // After `events` key events have reached the server together.
+    void afterEvents(int events);
 
     const KeyPacing& pacing() const { return m_pacing; }
 

@@ -72,6 +72,13 @@ bool ErrorTrap::caughtError()
     return g_errorCount != m_errorsBefore;
 }
 
+bool ErrorTrap::caughtNewError()
+{
+    const bool caught = caughtError();
+    m_errorsBefore = g_errorCount;
+    return caught;
+}
+
 std::optional<Property> readProperty(Display* display, Window window, Atom name)
 {
     Property property;

@@ -36,6 +36,8 @@ public:
 
     // True when any request made since the trap was set failed.
     bool caughtError();
+    // True when any request made since the trap was set, or since the last call, failed.
+    bool caughtNewError();
 
 private:
     Display* m_display;

@@ -9,15 +9,17 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 namespace zelvane {
 namespace {
 
 using namespace std::chrono_literals;
 
-// A window that does not answer a ping within this time is taken not to answer them at all. A receiver
-// that the machine's load keeps waiting can take a good part of it.
-constexpr auto PingWait = 1000ms;
+// A window that does not answer a ping within this time is taken not to answer them at all, and gets
+// fixed pauses from then on, which are too short for a receiver that the machine's load keeps waiting.
+// With two busy processes per core and builds besides, a Wine window took up to 0.9 s to answer.
+constexpr auto PingWait = 5000ms;
 
 // A user still holding Shift, Ctrl or Alt from the click that started the job would change every key
 // we send, and XTEST cannot release a key that another device holds down: give them a moment to let go.
@@ -113,7 +115,10 @@ bool X11KeySink::setModifier(Modifier modifier, bool down)
                                                 : m_keymap->altKey();
     if (!keycode || isHeld(*keycode) == down)
         return true;
-    return down ? press(*keycode) : release(*keycode);
+    if (!setAltGr(false))
+        return false;
+    queue(*keycode, down);
+    return flush();
 }
 
 Window X11KeySink::focus() const
@@ -156,10 +161,11 @@ bool X11KeySink::hasFocus()
 
 void X11KeySink::endTyping()
 {
+    if (m_keymap)
+        setAltGr(false);
     releaseAll();
     m_keymap.reset();
-    if (m_connection && m_connection->isOpen())
-        XSync(m_connection->display(), False);
+    m_trap.reset();
 }
 
 bool X11KeySink::type(const KeyUnit& keys)
@@ -173,61 +179,61 @@ bool X11KeySink::type(const KeyUnit& keys)
     return true;
 }
 
-// The receiver must have turned the keys before into characters before it sees AltGr go down, and this
-// key before it sees AltGr go up.
+// A stroke's events reach the server together: one round trip a stroke, and a busy machine cannot hold
+// a key down long enough between its press and its release for the server to repeat it.
 bool X11KeySink::typeStroke(const KeyStroke& stroke)
 {
+    if (!setAltGr(stroke.altGr))
+        return false;
     const auto shift = stroke.shift ? m_keymap->shiftKey() : std::nullopt;
-    const auto level3 = stroke.altGr ? m_keymap->level3Key() : std::nullopt;
-    const bool altGrHere = level3 && !isHeld(*level3);
-    if (altGrHere) {
-        m_pacer.beforeAltGrChange();
-        if (!stillFocused())
-            return false;
-    }
-    std::vector<KeyCode> pressedHere;
-    bool sent = true;
-    for (auto modifier : {shift, level3}) {
-        if (sent && modifier && !isHeld(*modifier)) {
-            sent = press(*modifier);
-            pressedHere.push_back(*modifier);
-        }
-    }
+    const bool shiftHere = shift && !isHeld(*shift);
+    if (shiftHere)
+        queue(*shift, true);
     const auto keycode = static_cast<KeyCode>(stroke.key);
-    if (sent) {
-        const bool down = send(keycode, true);
-        sent = send(keycode, false) && down;
-    }
-    if (altGrHere)
-        m_pacer.beforeAltGrChange();
-    std::for_each(pressedHere.rbegin(), pressedHere.rend(), [&](KeyCode k) { sent = release(k) && sent; });
+    queue(keycode, true);
+    queue(keycode, false);
+    if (shiftHere)
+        queue(*shift, false);
+    return flush();
+}
+
+// AltGr stays down from one key that needs it to the next that does not, and the receiver must have
+// turned the keys before into characters whenever it changes: before it goes down, and before it goes
+// up again.
+bool X11KeySink::setAltGr(bool down)
+{
+    const auto level3 = m_keymap->level3Key();
+    if (!level3 || isHeld(*level3) == down)
+        return true;
+    m_pacer.beforeAltGrChange();
+    if (!stillFocused())
+        return false;
+    queue(*level3, down);
+    return flush();
+}
+
+void X11KeySink::queue(KeyCode keycode, bool down)
+{
+    if (!m_trap)
+        m_trap.emplace(m_connection->display());
+    if (down && !isHeld(keycode))
+        m_held.push_back(keycode);
+    else if (!down)
+        std::erase(m_held, keycode);
+    m_queuedOk = XTestFakeKeyEvent(m_connection->display(), keycode, down ? True : False, CurrentTime) != 0 &&
+                 m_queuedOk;
+    ++m_queued;
+}
+
+// Every event queued is in the server's hands before the pause starts, so the pause is all the receiver's.
+// The server answers a bad key code with an error that only the sync brings back; the trap stays set from
+// the first key of a job to its end, since setting one costs a round trip of its own.
+bool X11KeySink::flush()
+{
+    const bool sent = m_queuedOk && !(m_trap && m_trap->caughtNewError());
+    m_pacer.afterEvents(std::exchange(m_queued, 0));
+    m_queuedOk = true;
     return sent;
-}
-
-// Each event is in the server's hands before the pause starts, so the pause is all the receiver's. The
-// server answers a bad key code with an error that only the sync brings back.
-bool X11KeySink::send(KeyCode keycode, bool down)
-{
-    Display* display = m_connection->display();
-    x11::ErrorTrap trap(display);
-    const bool queued = XTestFakeKeyEvent(display, keycode, down ? True : False, CurrentTime) != 0;
-    XSync(display, False);
-    const bool sent = queued && !trap.caughtError();
-    m_pacer.afterEvent();
-    return sent;
-}
-
-// A key that did not go down is still written down as held, so that releaseAll() tries to let it go.
-bool X11KeySink::press(KeyCode keycode)
-{
-    m_held.push_back(keycode);
-    return send(keycode, true);
-}
-
-bool X11KeySink::release(KeyCode keycode)
-{
-    std::erase(m_held, keycode);
-    return send(keycode, false);
 }
 
 bool X11KeySink::isHeld(KeyCode keycode) const
@@ -237,8 +243,13 @@ bool X11KeySink::isHeld(KeyCode keycode) const
 
 void X11KeySink::releaseAll()
 {
+    if (m_held.empty() || !m_connection || !m_connection->isOpen())
+        return;
     while (!m_held.empty())
-        release(m_held.back());
+        queue(m_held.back(), false);
+    XSync(m_connection->display(), False);
+    m_queued = 0;
+    m_queuedOk = true;
 }
 
 } // namespace zelvane

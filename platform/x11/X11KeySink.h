@@ -36,16 +36,19 @@ private:
     bool catchUp() const;
     bool stillFocused();
     bool typeStroke(const KeyStroke& stroke);
-    bool send(KeyCode keycode, bool down);
-    bool press(KeyCode keycode);
-    bool release(KeyCode keycode);
+    bool setAltGr(bool down);
+    void queue(KeyCode keycode, bool down);
+    bool flush();
     bool isHeld(KeyCode keycode) const;
     void releaseAll();
 
     std::optional<x11::Connection> m_connection;
+    std::optional<x11::ErrorTrap> m_trap; // from the first key of a job to its end
     std::optional<x11::XkbKeymap> m_keymap;
     std::optional<x11::KeyChoice> m_choice;
     std::vector<KeyCode> m_held;
+    int m_queued = 0;
+    bool m_queuedOk = true;
     x11::KeyPacer m_pacer;
     Window m_focus = None;
 };

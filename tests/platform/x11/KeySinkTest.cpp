@@ -290,9 +290,14 @@ TEST_F(KeySinkTyping, KeySyntaxEndToEnd)
     ASSERT_EQ(X11WindowActivator().ActivateWindow(Target), Activation::Focused);
     X11KeySink sink;
     FakeDialogs dialogs;
-    EXPECT_TRUE(SendKeysTyper(sink, dialogs).SendKeys("+a@{TAB}{ESC}", false));
-    EXPECT_EQ(witness.keysUntil("Escape"),
-              (std::vector<SeenKey>{{"A", Shift}, {"at", AltGr}, {"Tab", 0}, {"Escape", 0}}));
+    // AltGr stays down between the two keys that need it, and is let go before Ctrl goes down.
+    EXPECT_TRUE(SendKeysTyper(sink, dialogs).SendKeys("+a@€^c{TAB}{ESC}", false));
+    EXPECT_EQ(witness.keysUntil("Escape"), (std::vector<SeenKey>{{"A", Shift},
+                                                                 {"at", AltGr},
+                                                                 {"EuroSign", AltGr},
+                                                                 {"c", ControlMask},
+                                                                 {"Tab", 0},
+                                                                 {"Escape", 0}}));
     EXPECT_TRUE(noKeyIsDown(display()));
 }
 
