@@ -123,7 +123,8 @@ std::string reportFor(const std::string& layout)
                              : layout == "fr" ? "(3){x}[y]~+%@\\|àçèù€êëô.scx"
                              : layout == "es" ? "(3){x}[y]~+%@\\|ñáéÜ^`.scx"
                                               : "(4){x}[y]~+^%@\\|.scx";
-    return composeReportLine(name, "All Maps", "15/12/2026 14:05:09", "(8)The Hunters of Nordic Valley 2.1.scm");
+    return composeReportLine(name, "All Maps", "15/12/2026 14:05:09",
+                             "(8)The Hunters of Nordic Valley 2.1.scm");
 }
 
 // The report less the characters this layout has no key for (they are reported in a box and skipped).
