@@ -43,11 +43,11 @@ std::string linkTarget(std::string path)
     return path;
 }
 
-bool fillTemporary(int fd, const std::string& path, const std::string& content)
+bool fillTemporary(int fd, const std::string& path, const std::function<bool(int fd)>& fill)
 {
     struct stat old {};
     mode_t mode = ::stat(path.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0600;
-    return ::fchmod(fd, mode) == 0 && writeAll(fd, content) && ::fsync(fd) == 0;
+    return ::fchmod(fd, mode) == 0 && fill(fd) && ::fsync(fd) == 0;
 }
 
 // Our temporary files: hidden, with our own mark and a final ".tmp", so that no file a person keeps beside
@@ -98,7 +98,7 @@ bool mayReplace(const std::string& path)
     return ::access(target.c_str(), W_OK) == 0 && ::access(parentFolder(target).c_str(), W_OK) == 0;
 }
 
-bool replaceFile(const std::string& path, const std::string& content)
+bool replaceFile(const std::string& path, const std::function<bool(int fd)>& fill)
 {
     // A link is kept: the file it names is replaced, in its own folder.
     std::string target = linkTarget(path);
@@ -108,7 +108,7 @@ bool replaceFile(const std::string& path, const std::string& content)
     if (fd < 0)
         return false;
     ::flock(fd, LOCK_EX); // released by the close after the rename, or by our death
-    bool filled = fillTemporary(fd, target, content);
+    bool filled = fillTemporary(fd, target, fill);
     bool ok = ::close(fd) == 0 && filled && ::rename(temporary.c_str(), target.c_str()) == 0;
     if (!ok)
         ::unlink(temporary.c_str());

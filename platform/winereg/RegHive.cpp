@@ -8,6 +8,7 @@ namespace zelvane::reg {
 namespace {
 
 constexpr std::string_view kHeader = "WINE REGISTRY Version 2";
+constexpr std::string_view kEmptyFile = "WINE REGISTRY Version 2\n";
 
 // A hash of a key path that ignores ASCII case, as names compare. "\" never occurs inside a part, so it
 // marks where each part ends.
@@ -33,14 +34,29 @@ template <typename Path, typename Parts> bool pathMatches(const Path& path, cons
     return true;
 }
 
-// A key written in the registry's form follows a blank line, as the registry writes every key.
-void startKey(std::string& out)
+// A path as the program names a key, split into its parts.
+struct ProgramPath {
+    explicit ProgramPath(std::string_view path) : units(toUtf16(path))
+    {
+        splitKeyPath(units, parts);
+        hash = hashPath(parts);
+    }
+    ProgramPath(const ProgramPath&) = delete; // the parts point into `units`
+    ProgramPath& operator=(const ProgramPath&) = delete;
+
+    std::u16string units;
+    std::vector<std::u16string_view> parts;
+    std::uint64_t hash = 0;
+};
+
+// What goes between `before` and a key written in the registry's form: the registry puts a blank line
+// before every key.
+std::string_view separator(std::string_view before)
 {
-    if (!out.ends_with('\n'))
-        out += '\n';
-    std::string_view before(out.data(), out.size() - 1);
-    if (!trim(before.substr(before.rfind('\n') + 1)).empty())
-        out += '\n';
+    if (!before.ends_with('\n'))
+        return "\n\n";
+    before.remove_suffix(1);
+    return trim(before.substr(before.rfind('\n') + 1)).empty() ? "" : "\n";
 }
 
 } // namespace
@@ -138,34 +154,50 @@ std::optional<Hive> Hive::parse(std::string text, std::string* error)
     return hive;
 }
 
-std::string Hive::format() const
+bool Hive::write(const std::function<bool(std::string_view)>& put) const
 {
-    std::string out;
-    out.reserve(m_text.size() + 256);
-    if (m_text.empty())
-        (out += kHeader) += '\n';
+    const std::string_view text = m_text.empty() ? kEmptyFile : std::string_view(m_text);
+    std::string_view last; // the piece put last
+    std::string keyText;
+    auto putText = [&](std::size_t from, std::size_t to) {
+        return to == from || put(last = text.substr(from, to - from));
+    };
+    auto putKey = [&](const Key& key) {
+        keyText = separator(last);
+        appendKeyText(keyText, key);
+        return put(last = keyText);
+    };
     std::vector<bool> written(m_edits.size());
-    std::size_t copied = 0; // the text before this is in `out`, or left out
+    std::size_t copied = 0; // the text before this is put, or left out
     for (std::size_t section = 0; section < m_sections.size() && !m_edits.empty(); ++section) {
         auto edit = std::find_if(m_edits.begin(), m_edits.end(), [&](const Edit& e) {
             return m_sections[section].hash == e.hash && pathMatches(sectionPath(section), e.key.path, true);
         });
         if (edit == m_edits.end())
             continue;
-        out.append(m_text, copied, m_sections[section].begin - copied);
+        if (!putText(copied, m_sections[section].begin))
+            return false;
         copied = sectionEnd(section);
-        if (!written[edit - m_edits.begin()]) {
-            startKey(out);
-            appendKeyText(out, edit->key);
-            written[edit - m_edits.begin()] = true;
-        }
+        if (!written[edit - m_edits.begin()] && !putKey(edit->key))
+            return false;
+        written[edit - m_edits.begin()] = true;
     }
-    out.append(m_text, copied);
+    if (!putText(copied, text.size()))
+        return false;
     for (std::size_t i = 0; i < m_edits.size(); ++i)
-        if (!written[i]) {
-            startKey(out);
-            appendKeyText(out, m_edits[i].key);
-        }
+        if (!written[i] && !putKey(m_edits[i].key))
+            return false;
+    return true;
+}
+
+std::string Hive::format() const
+{
+    std::string out;
+    out.reserve(m_text.size() + 256);
+    write([&](std::string_view piece) {
+        out += piece;
+        return true;
+    });
     return out;
 }
 
@@ -217,7 +249,8 @@ std::optional<Key> Hive::readKey(std::uint64_t hash, const Parts& parts) const
             readHeader(line, scratch, stamp);
             key = Key{sectionPath(section), std::string(stamp), {}, {}};
         }
-        LineReader lines(m_text, static_cast<std::size_t>(line.end() - m_text.data()), sectionEnd(section));
+        LineReader lines(m_text, static_cast<std::size_t>(line.data() + line.size() - m_text.data()),
+                         sectionEnd(section));
         while (lines.next(line)) {
             std::string_view trimmed = trimLeft(line);
             if (trimmed.empty() || trimmed.front() == ';')
@@ -255,43 +288,40 @@ Key& Hive::edit(const Parts& parts)
 
 bool Hive::keyExists(std::string_view path) const
 {
-    std::u16string units = toUtf16(path);
-    Parts parts;
-    splitKeyPath(units, parts);
-    std::uint64_t hash = hashPath(parts);
-    if (parts.empty() || findEdit(hash, parts) < m_edits.size())
+    const ProgramPath key(path);
+    if (key.parts.empty() || findEdit(key.hash, key.parts) < m_edits.size())
         return true;
     for (std::size_t section = 0; section < m_sections.size(); ++section)
-        if (isSectionOf(section, hash, parts))
+        if (isSectionOf(section, key.hash, key.parts))
             return true;
     // Only a key below it can make it exist now.
     for (const Edit& edit : m_edits)
-        if (pathMatches(edit.key.path, parts, false))
+        if (pathMatches(edit.key.path, key.parts, false))
             return true;
-    for (std::size_t section = 0; section < m_sections.size(); ++section)
-        if (pathMatches(sectionPath(section), parts, false))
+    std::u16string name;
+    std::string_view stamp;
+    Parts below;
+    for (std::size_t section = 0; section < m_sections.size(); ++section) {
+        readHeader(header(section), name, stamp);
+        splitKeyPath(name, below);
+        if (pathMatches(below, key.parts, false))
             return true;
+    }
     return false;
 }
 
 KeyValues Hive::values(std::string_view path) const
 {
-    std::u16string units = toUtf16(path);
-    Parts parts;
-    splitKeyPath(units, parts);
-    std::uint64_t hash = hashPath(parts);
-    if (std::size_t edit = findEdit(hash, parts); edit < m_edits.size())
+    const ProgramPath program(path);
+    if (std::size_t edit = findEdit(program.hash, program.parts); edit < m_edits.size())
         return KeyValues(m_edits[edit].key.values);
-    std::optional<Key> key = readKey(hash, parts);
+    std::optional<Key> key = readKey(program.hash, program.parts);
     return key ? KeyValues(std::move(key->values)) : KeyValues();
 }
 
 void Hive::setTexts(std::string_view path, const Texts& texts, std::chrono::system_clock::time_point when)
 {
-    std::u16string units = toUtf16(path);
-    Parts parts;
-    splitKeyPath(units, parts);
-    Key& key = edit(parts);
+    Key& key = edit(ProgramPath(path).parts);
     for (const auto& [name, text] : texts) {
         Value value{toUtf16(name), kTypeText, {}};
         appendTextData(value.data, toUtf16(text));
@@ -304,10 +334,7 @@ void Hive::createKey(std::string_view path, std::chrono::system_clock::time_poin
 {
     if (keyExists(path))
         return;
-    std::u16string units = toUtf16(path);
-    Parts parts;
-    splitKeyPath(units, parts);
-    touch(edit(parts), when);
+    touch(edit(ProgramPath(path).parts), when);
 }
 
 std::vector<Key> Hive::keys() const

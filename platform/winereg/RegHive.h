@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -42,7 +43,10 @@ public:
     // Reads a file in the registry's text format; nothing when any line is not understood, so that a file
     // which would lose data is never rewritten. `error`, when given, receives the line that was not.
     static std::optional<Hive> parse(std::string text, std::string* error = nullptr);
-    // The file's text with the program's changes.
+    // Hands the file's text with the program's changes to `put`, piece by piece, as long as it says yes;
+    // false when it said no.
+    bool write(const std::function<bool(std::string_view)>& put) const;
+    // That text whole.
     std::string format() const;
     // Whether this is the file `text` as read, without changes.
     bool isUnchanged(std::string_view text) const;

@@ -73,7 +73,10 @@ public:
         posix::removeStaleTemporaries(m_path);
         reg::Hive current = load(std::move(known));
         change(current);
-        if (!posix::replaceFile(m_path, current.format()))
+        auto fill = [&](int fd) {
+            return current.write([&](std::string_view piece) { return posix::writeAll(fd, piece); });
+        };
+        if (!posix::replaceFile(m_path, fill))
             fail("cannot be replaced: " + systemReason(errno));
         return current;
     }
