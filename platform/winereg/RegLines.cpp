@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <optional>
+#include <unordered_map>
 #include <utility>
 
 namespace zelvane::reg {
@@ -269,31 +270,19 @@ void setOption(Key& key, std::string option)
 
 void mergeRepeated(std::vector<Value>& values)
 {
-    // Sorted by name, the values of one name lie side by side, in the order they were read.
-    auto before = [](const Value& a, const Value& b) {
-        return std::lexicographical_compare(a.name.begin(), a.name.end(), b.name.begin(), b.name.end(),
-                                            [](char16_t x, char16_t y) { return foldCase(x) < foldCase(y); });
-    };
-    std::vector<std::size_t> order(values.size());
-    for (std::size_t i = 0; i < order.size(); ++i)
-        order[i] = i;
-    std::stable_sort(order.begin(), order.end(),
-                     [&](std::size_t a, std::size_t b) { return before(values[a], values[b]); });
-    std::vector<bool> dropped(values.size());
-    for (std::size_t run = 0, next = 1; run < order.size(); run = next++) {
-        while (next < order.size() && sameName(values[order[run]].name, values[order[next]].name))
-            dropped[order[next++]] = true;
-        Value& first = values[order[run]];
-        Value& last = values[order[next - 1]];
-        if (&first != &last) {
-            first.type = last.type;
-            first.data = std::move(last.data);
+    std::unordered_map<std::u16string, std::size_t> places; // by the name in one case
+    std::size_t kept = 0;
+    for (Value& value : values) {
+        std::u16string folded = value.name;
+        std::transform(folded.begin(), folded.end(), folded.begin(), foldCase);
+        auto [place, first] = places.try_emplace(std::move(folded), kept);
+        if (!first) {
+            values[place->second].type = value.type;
+            values[place->second].data = std::move(value.data);
+        } else if (&values[kept++] != &value) {
+            values[kept - 1] = std::move(value);
         }
     }
-    std::size_t kept = 0;
-    for (std::size_t i = 0; i < values.size(); ++i)
-        if (!dropped[i] && kept++ != i)
-            values[kept - 1] = std::move(values[i]);
     values.resize(kept);
 }
 
