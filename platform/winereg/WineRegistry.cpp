@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <optional>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -39,8 +40,9 @@ public:
     {
     }
 
-    // The file as it is now (empty when it does not exist yet), when we may both read and write it. `known`
-    // is taken instead of reading the text again when it was read from the same bytes.
+    // The file as it is now (empty when it does not exist yet), when we may both read and write it. `known`,
+    // a hive read earlier, is taken as it is when the file still holds the same bytes: they need no second
+    // check.
     reg::Hive load(std::optional<reg::Hive> known = std::nullopt) const
     {
         std::string content;
