@@ -278,6 +278,28 @@ TEST_F(WineSampleTest, ARewriteKeepsEverythingElseAsTheRegistryWroteIt)
     }
 }
 
+// A file edited by hand may hold a key in several sections: a save writes the key once, where it first
+// stood, and the key between keeps its bytes.
+TEST_F(WineRegistryTest, AKeyInSeveralSectionsIsWrittenOnceWhereItFirstStood)
+{
+    const std::string other = "\n[Other] 5\r\n  \"v\"=\"1\"\r\n";
+    std::filesystem::create_directories(m_dir / "config/zelvane");
+    writeBytes(userFileIn(), "WINE REGISTRY Version 2\n\n[Software\\\\StarcraftZelvane\\\\Ver3.0 BETA] 1\n"
+                             "\"Extensions\"=\"*.scm\"\n" +
+                                 other +
+                                 "\n[software\\\\starcraftzelvane\\\\ver3.0 beta] 2\n\"Windowname\"=\"w\"\n");
+    write(kProgramKeyPath, "StarcraftExe", "sc.exe");
+
+    std::string after = readBytes(userFileIn());
+    EXPECT_TRUE(
+        after.starts_with("WINE REGISTRY Version 2\n\n[Software\\\\StarcraftZelvane\\\\Ver3.0 BETA] "))
+        << after;
+    EXPECT_TRUE(after.ends_with(
+        "\"Extensions\"=\"*.scm\"\n\"Windowname\"=\"w\"\n\"StarcraftExe\"=\"sc.exe\"\n" + other))
+        << after;
+    EXPECT_EQ(after.find("[software"), std::string::npos) << after;
+}
+
 TEST_F(WineRegistryTest, RewritesKeepNoteLinesByteForByte)
 {
     // Lines that end in one or more CRs, or start with blanks, must not wear away at each rewrite.
