@@ -67,9 +67,9 @@ private:
     friend class Scanner;
     using Parts = std::vector<std::u16string_view>;
 
+    // A section begins with the blank lines before its "[" line and ends where the next one begins.
     struct Section {
-        std::size_t begin =
-            0; // where the blank lines before its "[" line start; it ends where the next begins
+        std::size_t begin = 0;
         std::uint64_t hash = 0; // of its key's path, see hashPath()
     };
     // A key changed or added since reading.

@@ -188,6 +188,22 @@ void appendHexForm(std::string& out, const Value& value, std::size_t column)
     }
 }
 
+// The "[...]" line of a key, without its "\n".
+void appendKeyHeader(std::string& out, const KeyPath& path, std::string_view stamp)
+{
+    out += '[';
+    for (std::size_t i = 0; i < path.size(); ++i) {
+        if (i > 0)
+            out += "\\\\";
+        appendEscapedText(out, path[i], "[]");
+    }
+    out += ']';
+    if (!stamp.empty()) {
+        out += ' ';
+        out += stamp;
+    }
+}
+
 } // namespace
 
 std::string_view trimLeft(std::string_view s)
@@ -284,21 +300,6 @@ void mergeRepeated(std::vector<Value>& values)
         }
     }
     values.resize(kept);
-}
-
-void appendKeyHeader(std::string& out, const KeyPath& path, std::string_view stamp)
-{
-    out += '[';
-    for (std::size_t i = 0; i < path.size(); ++i) {
-        if (i > 0)
-            out += "\\\\";
-        appendEscapedText(out, path[i], "[]");
-    }
-    out += ']';
-    if (!stamp.empty()) {
-        out += ' ';
-        out += stamp;
-    }
 }
 
 // A value's line, or lines, with the "\n" at the end.

@@ -71,9 +71,6 @@ void setOption(Key& key, std::string option);
 // Merges values read more than once: the last one read wins, in the place and spelling of the first.
 void mergeRepeated(std::vector<Value>& values);
 
-// The "[...]" line of a key, without its "\n".
-void appendKeyHeader(std::string& out, const KeyPath& path, std::string_view stamp);
-
 // A value's line, or lines, with the "\n" at the end.
 void appendValue(std::string& out, const Value& value);
 
