@@ -47,7 +47,7 @@ void BM_ParseHive(benchmark::State& state)
         std::string copy = text;
         state.ResumeTiming();
         auto hive = reg::Hive::parse(std::move(copy));
-        benchmark::DoNotOptimize(hive->keyCount());
+        benchmark::DoNotOptimize(hive.has_value());
     }
     setKeyCount(state, text);
 }

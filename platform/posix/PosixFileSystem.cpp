@@ -122,15 +122,7 @@ FileResult PosixFileSystem::createFolders(const std::string& path)
 {
     if (path.empty())
         return FileResult::failure(std::strerror(ENOENT));
-    if (folderExists(path))
-        return FileResult::success();
-    std::string parent = parentFolder(path);
-    if (parent != path && parent != "." && !folderExists(parent))
-        if (FileResult made = createFolders(parent); !made.ok)
-            return made;
-    if (::mkdir(path.c_str(), 0777) == 0 || (errno == EEXIST && folderExists(path)))
-        return FileResult::success();
-    return systemFailure();
+    return posix::createFolders(path, 0777) ? FileResult::success() : systemFailure();
 }
 
 FileResult PosixFileSystem::stageCopy(const std::string& from, const std::string& folder, std::string& staged)

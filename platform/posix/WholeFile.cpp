@@ -6,8 +6,6 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
-
-#include <fcntl.h>
 #include <unistd.h>
 
 namespace zelvane::posix {
@@ -25,7 +23,43 @@ ssize_t readSome(int fd, char* buffer, std::size_t size)
     return got;
 }
 
+bool isFolder(const std::string& path)
+{
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+bool ensureFolder(const std::string& path, mode_t mode)
+{
+    return path.empty() || isFolder(path) || ::mkdir(path.c_str(), mode) == 0 ||
+           (errno == EEXIST && isFolder(path));
+}
+
 } // namespace
+
+ReadResult readWholeFile(const std::string& path, std::string& content)
+{
+    // Without O_NONBLOCK, opening a named pipe would wait for a writer that never comes.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0)
+        return errno == ENOENT ? ReadResult::Missing : ReadResult::Failed;
+    struct stat info {};
+    const bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    if (regular)
+        content.reserve(content.size() + static_cast<std::size_t>(info.st_size)); // grown once, not by copies
+    const bool ok = regular && readAll(fd, content);
+    ::close(fd);
+    return ok ? ReadResult::Read : ReadResult::Failed;
+}
+
+bool createFolders(const std::string& folder, mode_t mode)
+{
+    for (std::size_t slash = folder.find('/', 1); slash != std::string::npos;
+         slash = folder.find('/', slash + 1))
+        if (!ensureFolder(folder.substr(0, slash), mode))
+            return false;
+    return ensureFolder(folder, mode);
+}
 
 bool readAll(int fd, std::string& content)
 {

@@ -4,7 +4,17 @@
 #include <string>
 #include <string_view>
 
+#include <sys/types.h>
+
 namespace zelvane::posix {
+
+enum class ReadResult { Read, Missing, Failed };
+
+// The whole content of a regular file. Anything else (a named pipe, a device, a folder) fails at once
+// rather than blocking.
+ReadResult readWholeFile(const std::string& path, std::string& content);
+// Creates `folder` and every missing folder above it with `mode`; false, with errno set, when one cannot be.
+bool createFolders(const std::string& folder, mode_t mode);
 
 // Reads from `fd` until end of file, appending to `content`; false on a read error.
 bool readAll(int fd, std::string& content);

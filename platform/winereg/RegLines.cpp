@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <optional>
+#include <unordered_map>
 #include <utility>
 
 namespace zelvane::reg {
@@ -10,8 +11,6 @@ namespace {
 
 // 100-nanosecond ticks between 1601-01-01, where the registry's clock starts, and 1970-01-01.
 constexpr std::int64_t kTicksBefore1970 = 116444736000000000;
-// Keys usually hold a few values, which a search finds faster than a table.
-constexpr std::size_t kIndexedValues = 16;
 
 bool isSpace(char c)
 {
@@ -189,6 +188,22 @@ void appendHexForm(std::string& out, const Value& value, std::size_t column)
     }
 }
 
+// The "[...]" line of a key, without its "\n".
+void appendKeyHeader(std::string& out, const KeyPath& path, std::string_view stamp)
+{
+    out += '[';
+    for (std::size_t i = 0; i < path.size(); ++i) {
+        if (i > 0)
+            out += "\\\\";
+        appendEscapedText(out, path[i], "[]");
+    }
+    out += ']';
+    if (!stamp.empty()) {
+        out += ' ';
+        out += stamp;
+    }
+}
+
 } // namespace
 
 std::string_view trimLeft(std::string_view s)
@@ -222,14 +237,6 @@ void appendTextData(std::string& data, std::u16string_view text)
         data += static_cast<char>(unit >> 8);
     }
     data.append(2, '\0');
-}
-
-// A hash of a name that ignores ASCII case, as names compare, mixed into `seed`.
-std::uint64_t hashName(std::u16string_view name, std::uint64_t seed)
-{
-    for (char16_t unit : name)
-        seed = (seed ^ foldCase(unit)) * 1099511628211u;
-    return seed;
 }
 
 // Reads the value whose line (without its leading blanks) is `line`, and the lines it goes on over, into
@@ -277,30 +284,22 @@ void setOption(Key& key, std::string option)
         key.options.push_back(std::move(option));
 }
 
-// Replaces the value of that name, keeping the name's stored case, or adds it. Keys with many values find
-// them through `index`.
-void mergeValue(std::vector<Value>& values, Value value, HashIndex& index)
+void mergeRepeated(std::vector<Value>& values)
 {
-    auto sameAs = [&](std::size_t i) { return sameName(values[i].name, value.name); };
-    std::optional<std::size_t> found;
-    if (values.size() < kIndexedValues) {
-        auto it = std::find_if(values.begin(), values.end(),
-                               [&](const Value& v) { return sameName(v.name, value.name); });
-        found = it == values.end() ? std::nullopt : std::optional<std::size_t>(it - values.begin());
-    } else {
-        found = index.find(hashName(value.name, 0), sameAs);
+    std::unordered_map<std::u16string, std::size_t> places; // by the name in one case
+    std::size_t kept = 0;
+    for (Value& value : values) {
+        std::u16string folded = value.name;
+        std::transform(folded.begin(), folded.end(), folded.begin(), foldCase);
+        auto [place, first] = places.try_emplace(std::move(folded), kept);
+        if (!first) {
+            values[place->second].type = value.type;
+            values[place->second].data = std::move(value.data);
+        } else if (&values[kept++] != &value) {
+            values[kept - 1] = std::move(value);
+        }
     }
-    if (found) {
-        values[*found].type = value.type;
-        values[*found].data = std::move(value.data);
-        return;
-    }
-    values.push_back(std::move(value));
-    if (values.size() == kIndexedValues)
-        for (std::size_t i = 0; i < values.size(); ++i)
-            index.add(hashName(values[i].name, 0), static_cast<std::uint32_t>(i));
-    else if (values.size() > kIndexedValues)
-        index.add(hashName(values.back().name, 0), static_cast<std::uint32_t>(values.size() - 1));
+    values.resize(kept);
 }
 
 // A value's line, or lines, with the "\n" at the end.
@@ -321,7 +320,6 @@ void appendValue(std::string& out, const Value& value)
 
 void appendKeyText(std::string& out, const Key& key)
 {
-    out += '\n';
     appendKeyHeader(out, key.path, key.stamp);
     out += '\n';
     for (const std::string& option : key.options) {
@@ -330,6 +328,13 @@ void appendKeyText(std::string& out, const Key& key)
     }
     for (const Value& value : key.values)
         appendValue(out, value);
+}
+
+const Value* findValue(const std::vector<Value>& values, std::u16string_view name)
+{
+    auto found = std::find_if(values.begin(), values.end(),
+                              [&](const Value& value) { return sameName(value.name, name); });
+    return found == values.end() ? nullptr : &*found;
 }
 
 void setValue(Key& key, Value value)

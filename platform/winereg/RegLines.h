@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/winereg/RegHive.h"
+#include "platform/winereg/RegKey.h"
 #include "platform/winereg/RegText.h"
 
 #include <algorithm>
@@ -20,29 +20,6 @@ std::string_view trim(std::string_view s);
 // The UTF-16 units of stored data (UTF-16LE); appendTextData() stores a text with its terminator.
 std::u16string unitsOf(std::string_view data);
 void appendTextData(std::string& data, std::u16string_view text);
-
-// A hash of a name that ignores ASCII case, as names compare, mixed into `seed`.
-std::uint64_t hashName(std::u16string_view name, std::uint64_t seed);
-
-// A hash of a key path, its parts compared as names.
-template <typename Parts> std::uint64_t hashPath(const Parts& parts)
-{
-    std::uint64_t seed = 14695981039346656037u;
-    for (const auto& part : parts)
-        seed = hashName(part, seed) * 31 + 1;
-    return seed;
-}
-
-// Whether the key path `path` starts with the parts of `prefix`.
-template <typename A, typename B> bool startsWithParts(const A& path, const B& prefix)
-{
-    if (path.size() < prefix.size())
-        return false;
-    for (std::size_t i = 0; i < prefix.size(); ++i)
-        if (!sameName(path[i], prefix[i]))
-            return false;
-    return true;
-}
 
 // Splits text into lines without their "\n"; a CR before it stays part of the line, so that lines kept as
 // they are come back byte for byte.
@@ -91,30 +68,13 @@ std::string_view optionName(std::string_view option);
 // A key's option appears once; a section read again for the same key updates it.
 void setOption(Key& key, std::string option);
 
-// Replaces the value of that name, keeping the name's stored case, or adds it. Keys with many values find
-// them through `index`.
-void mergeValue(std::vector<Value>& values, Value value, HashIndex& index);
-
-// The "[...]" line of a key, without its "\n".
-template <typename Parts> void appendKeyHeader(std::string& out, const Parts& parts, std::string_view stamp)
-{
-    out += '[';
-    for (std::size_t i = 0; i < parts.size(); ++i) {
-        if (i > 0)
-            out += "\\\\";
-        appendEscapedText(out, parts[i], "[]");
-    }
-    out += ']';
-    if (!stamp.empty()) {
-        out += ' ';
-        out += stamp;
-    }
-}
+// Merges values read more than once: the last one read wins, in the place and spelling of the first.
+void mergeRepeated(std::vector<Value>& values);
 
 // A value's line, or lines, with the "\n" at the end.
 void appendValue(std::string& out, const Value& value);
 
-// A whole key: a blank line, its "[...]" line, its options and its values.
+// A whole key in the registry's form: its "[...]" line, its options and its values.
 void appendKeyText(std::string& out, const Key& key);
 
 // Replaces the value of that name, keeping the name's stored case, or adds it.

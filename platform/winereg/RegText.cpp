@@ -198,7 +198,10 @@ std::size_t unescapeText(std::string_view text, char end, std::u16string& out)
         }
         // Any other escaped character stands for itself.
         pos += escape ? 1 : 0;
-        plain += text[pos++];
+        if (static_cast<unsigned char>(text[pos]) < 0x80 && plain.empty())
+            out += static_cast<char16_t>(text[pos++]);
+        else
+            plain += text[pos++];
     }
     if (!plain.empty())
         out += toUtf16(plain);

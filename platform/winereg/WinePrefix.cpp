@@ -3,7 +3,6 @@
 #include "base/Ascii.h"
 #include "base/WineName.h"
 #include "platform/posix/WholeFile.h"
-#include "platform/winereg/RegDisk.h"
 #include "platform/winereg/RegHive.h"
 #include "platform/winereg/WineRegistry.h"
 
@@ -193,7 +192,7 @@ std::string installedGameFolder(const std::string& prefix)
     const std::string registryFile = prefix.empty() ? std::string() : join(prefix, "system.reg");
     std::string content;
     if (registryFile.empty() || !mayHoldGameKey(registryFile) ||
-        reg::readWholeFile(registryFile, content) != reg::ReadResult::Read)
+        posix::readWholeFile(registryFile, content) != posix::ReadResult::Read)
         return {};
     const std::optional<reg::Hive> hive = reg::Hive::parse(std::move(content));
     if (!hive)

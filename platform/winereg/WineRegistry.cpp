@@ -1,6 +1,7 @@
 #include "platform/winereg/WineRegistry.h"
 
-#include "platform/winereg/RegDisk.h"
+#include "platform/posix/FileReplace.h"
+#include "platform/posix/WholeFile.h"
 #include "platform/winereg/RegHive.h"
 
 #include <cerrno>
@@ -8,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <optional>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -30,12 +32,6 @@ std::string systemReason(int error)
     return std::strerror(error);
 }
 
-// A registry file as read, with the version of the file it came from.
-struct Snapshot {
-    reg::Hive hive;
-    reg::FileVersion version;
-};
-
 // One of the two registry files and the operations on it as a whole. Each throws Failure.
 class HiveFile final {
 public:
@@ -44,46 +40,47 @@ public:
     {
     }
 
-    // The file as it is now (empty when it does not exist yet), when we may both read and write it.
-    Snapshot load() const
+    // The file as it is now (empty when it does not exist yet), when we may both read and write it. `known`,
+    // a hive read earlier, is taken as it is when the file still holds the same bytes: they need no second
+    // check.
+    reg::Hive load(std::optional<reg::Hive> known = std::nullopt) const
     {
         std::string content;
-        Snapshot snapshot;
-        reg::ReadResult read = reg::readWholeFile(m_path, content, &snapshot.version);
-        if (read == reg::ReadResult::Missing)
-            return snapshot;
-        if (read == reg::ReadResult::Failed)
+        posix::ReadResult read = posix::readWholeFile(m_path, content);
+        if (read == posix::ReadResult::Missing)
+            return reg::Hive();
+        if (read == posix::ReadResult::Failed)
             fail("cannot be read: " + readFailure());
-        if (!reg::mayReplace(m_path))
+        if (!posix::mayReplace(m_path))
             fail("may not be replaced (the file or its folder is not writable)");
+        if (known && known->isUnchanged(content))
+            return std::move(*known);
         std::string error;
         std::optional<reg::Hive> hive = reg::Hive::parse(std::move(content), &error);
         if (!hive)
             fail("is not a registry file we can rewrite without loss: " + error);
-        snapshot.hive = std::move(*hive);
-        return snapshot;
+        return std::move(*hive);
     }
 
     // Applies `change` to the file as it is under the lock and replaces the file once; the new content.
-    // `known` is reused instead of reading the file again when the file is still the version it was read
-    // from.
     template <typename Change>
-    reg::Hive update(Change change, std::optional<Snapshot> known = std::nullopt) const
+    reg::Hive update(Change change, std::optional<reg::Hive> known = std::nullopt) const
     {
-        if (!reg::createPrivateFolders(m_folder))
+        if (!posix::createFolders(m_folder, 0700))
             fail("cannot have its folder created: " + systemReason(errno));
-        reg::FileLock lock(m_path + ".lock");
+        posix::FileLock lock(m_path + ".lock");
         if (!lock.held())
             fail("cannot be locked: " + systemReason(errno));
         // Writers killed before their rename leave their temporary files; none is being written now.
-        reg::removeStaleTemporaries(m_path);
-        // A change of the file's permissions changes its version too, so what load() checked still holds.
-        bool reuse = known && known->version.isCurrent(m_path);
-        Snapshot current = reuse ? std::move(*known) : load();
-        change(current.hive);
-        if (!reg::replaceFile(m_path, current.hive.format()))
+        posix::removeStaleTemporaries(m_path);
+        reg::Hive current = load(std::move(known));
+        change(current);
+        auto fill = [&](int fd) {
+            return current.write([&](std::string_view piece) { return posix::writeAll(fd, piece); });
+        };
+        if (!posix::replaceFile(m_path, fill))
             fail("cannot be replaced: " + systemReason(errno));
-        return std::move(current.hive);
+        return current;
     }
 
 private:
@@ -105,9 +102,9 @@ private:
 // An open key: reads come from the file as it was when the key was opened or last written.
 class WineRegistryKey final : public SettingsKey {
 public:
-    WineRegistryKey(HiveFile file, std::string path, Snapshot snapshot, WineRegistryStore::Report report)
-        : m_file(std::move(file)), m_path(std::move(path)), m_values(snapshot.hive.values(m_path)),
-          m_snapshot(std::move(snapshot)), m_report(std::move(report))
+    WineRegistryKey(HiveFile file, std::string path, reg::Hive hive, WineRegistryStore::Report report)
+        : m_file(std::move(file)), m_path(std::move(path)), m_values(hive.values(m_path)),
+          m_opened(std::move(hive)), m_report(std::move(report))
     {
     }
 
@@ -130,11 +127,10 @@ public:
     {
         if (values.empty())
             return;
-        std::optional<Snapshot> known = std::exchange(m_snapshot, std::nullopt);
         try {
             auto now = std::chrono::system_clock::now();
             reg::Hive hive = m_file.update([&](reg::Hive& current) { current.setTexts(m_path, values, now); },
-                                           std::move(known));
+                                           std::exchange(m_opened, std::nullopt));
             m_values = hive.values(m_path);
         } catch (const std::exception& error) {
             m_report(error.what());
@@ -145,8 +141,10 @@ public:
 private:
     HiveFile m_file;
     std::string m_path;
-    reg::KeyValues m_values;
-    std::optional<Snapshot> m_snapshot; // the file as opened, until the first write
+    reg::KeyValues m_values; // as the file held them when the key was opened or last written
+    // The file as read when the key was opened, until the first write: a save that finds the same bytes
+    // under the lock need not check them again.
+    std::optional<reg::Hive> m_opened;
     WineRegistryStore::Report m_report;
 };
 
@@ -170,16 +168,14 @@ std::unique_ptr<SettingsKey> WineRegistryStore::openKey(StoreRoot root, const st
 {
     try {
         HiveFile file(m_folder, root);
-        Snapshot snapshot = file.load();
-        if (!snapshot.hive.keyExists(path)) {
+        reg::Hive hive = file.load();
+        if (!hive.keyExists(path)) {
             if (!create)
                 return nullptr;
             auto now = std::chrono::system_clock::now();
-            reg::Hive created =
-                file.update([&](reg::Hive& current) { current.createKey(path, now); }, std::move(snapshot));
-            snapshot = Snapshot{std::move(created), {}};
+            hive = file.update([&](reg::Hive& current) { current.createKey(path, now); }, std::move(hive));
         }
-        return std::make_unique<WineRegistryKey>(file, path, std::move(snapshot), m_report);
+        return std::make_unique<WineRegistryKey>(file, path, std::move(hive), m_report);
     } catch (const std::exception& error) {
         m_report(error.what());
         return nullptr;

@@ -12,7 +12,8 @@ namespace zelvane {
 // compatibility layer the game runs under: "user.reg" holds the current user's root, "system.reg" the
 // machine's. Each key opened reads its file afresh; each write locks the file, reads it again, applies
 // its one change and replaces the file whole, so concurrent writers lose nothing and a crash leaves either
-// the old file or the new one. A file that cannot be parsed is never written.
+// the old file or the new one. A write changes only the bytes of the key it writes: every other key keeps
+// its lines as they were. A file that cannot be parsed is never written.
 class WineRegistryStore final : public SettingsStore {
 public:
     // Receives why an operation failed (which file, which line, what the system said; never a value),

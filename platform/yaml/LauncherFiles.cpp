@@ -1,6 +1,6 @@
 #include "platform/yaml/LauncherFiles.h"
 
-#include "platform/winereg/RegDisk.h"
+#include "platform/posix/WholeFile.h"
 
 #include <yaml-cpp/yaml.h>
 
@@ -21,7 +21,7 @@ std::optional<YAML::Node> loadYaml(const std::string& path)
     std::error_code error;
     const std::uintmax_t size = fs::file_size(path, error);
     std::string text;
-    if (error || size > kMaxFileBytes || reg::readWholeFile(path, text) != reg::ReadResult::Read)
+    if (error || size > kMaxFileBytes || posix::readWholeFile(path, text) != posix::ReadResult::Read)
         return std::nullopt;
     try {
         return YAML::Load(text);

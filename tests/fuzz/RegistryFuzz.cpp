@@ -1,19 +1,24 @@
-// The registry reader on any bytes: no crash, and whatever it accepts survives writing and reading again
-// with the same keys, values and kept lines, the writing itself stable.
+// The registry reader on any bytes: no crash; whatever it accepts is written back byte for byte, and after
+// one key is changed it still reads, every other key as it was, the changed one with its new value.
 #include "platform/winereg/RegHive.h"
+#include "platform/winereg/RegText.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
 using namespace zelvane::reg;
 
-bool sameValues(const Key& a, const Key& b)
+bool sameKey(const Key& a, const Key& b)
 {
-    if (a.values.size() != b.values.size())
+    if (a.path != b.path || a.stamp != b.stamp || a.options != b.options ||
+        a.values.size() != b.values.size())
         return false;
     for (std::size_t i = 0; i < a.values.size(); ++i)
         if (a.values[i].name != b.values[i].name || a.values[i].type != b.values[i].type ||
@@ -22,30 +27,60 @@ bool sameValues(const Key& a, const Key& b)
     return true;
 }
 
-bool sameHive(const Hive& a, const Hive& b)
+// The program path of a key read from the file; empty when a part has no byte form.
+std::string programPath(const Key& key)
 {
-    if (a.preamble() != b.preamble() || a.keyCount() != b.keyCount())
-        return false;
-    for (std::size_t i = 0; i < a.keyCount(); ++i) {
-        const Key keyA = a.key(i), keyB = b.key(i);
-        if (keyA.path != keyB.path || keyA.stamp != keyB.stamp || keyA.options != keyB.options ||
-            !sameValues(keyA, keyB))
-            return false;
+    std::string path;
+    for (const std::u16string& part : key.path) {
+        std::string bytes = fromUtf16(part);
+        if (toUtf16(bytes) != part)
+            return {};
+        path += "\\" + bytes;
     }
-    return true;
+    return path;
+}
+
+// The index of the key of that program path in `keys`; keys.size() when there is none.
+std::size_t indexOf(const std::vector<Key>& keys, const std::string& path)
+{
+    std::u16string units = toUtf16(path);
+    std::vector<std::u16string_view> parts;
+    splitKeyPath(units, parts);
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        if (keys[i].path.size() == parts.size() &&
+            std::equal(parts.begin(), parts.end(), keys[i].path.begin(), sameName))
+            return i;
+    return keys.size();
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    std::string_view text(reinterpret_cast<const char*>(data), size);
-    std::optional<Hive> first = Hive::parse(std::string(text));
-    if (!first)
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    std::optional<Hive> hive = Hive::parse(text);
+    if (!hive)
         return 0;
-    std::string written = first->format();
-    std::optional<Hive> second = Hive::parse(written);
-    if (!second || !sameHive(*first, *second) || second->format() != written)
+    if (!text.empty() && hive->format() != text)
         std::abort();
+    const std::vector<Key> before = hive->keys();
+    // A key of the file, picked by the input's size, or a new one.
+    const std::size_t pick = size % (before.size() + 1);
+    std::string path = pick < before.size() ? programPath(before[pick]) : std::string();
+    if (path.empty())
+        path = "\\fuzz\\new";
+    const std::size_t changed = indexOf(before, path);
+    hive->setTexts(path, {{"fuzz", "value"}}, std::chrono::system_clock::time_point(std::chrono::seconds(1)));
+
+    const std::string written = hive->format();
+    std::optional<Hive> again = Hive::parse(written);
+    if (!again || again->format() != written || again->values(path).text("FUZZ") != "value")
+        std::abort();
+    const std::vector<Key> after = again->keys();
+    if (after.size() != before.size() + (changed < before.size() ? 0 : 1))
+        std::abort();
+    for (std::size_t i = 0; i < before.size(); ++i)
+        if (i != changed && !sameKey(before[i], after[i]))
+            std::abort();
     return 0;
 }

@@ -9,36 +9,48 @@ namespace {
 
 const std::string kTop = "WINE REGISTRY Version 2\n";
 
-// The writer copies a section whose lines are already in its own form, and writes any other afresh; either
-// way each key comes out once, in the registry's form.
-TEST(RegHive, EachKeyIsWrittenOnceInTheRegistrysForm)
+const auto kWhen = std::chrono::system_clock::time_point(std::chrono::seconds(1700000000));
+const std::string kStamp = "1700000000\n#time=1da1747c66d0000\n";
+
+// A file the program does not change is written back byte for byte. A key it changes is written once, in
+// the registry's form, where its first section was: its sections merged, comments and blank lines within
+// it left out. Every other key keeps its bytes, CRs and odd blanks included.
+TEST(RegHive, TheChangedKeyIsWrittenOnceInTheRegistrysFormAndTheRestKeepsEveryByte)
 {
     struct Case {
         const char* what;
         std::string file;
-        std::string written;
+        std::string written; // after "n" is set to "2" in the key "\A"
     };
     const Case cases[] = {
         {"already in form", "\n[a] 1\n\"v\"=\"1\"\n\n[b] 2\n#time=1\n\"w\"=dword:00000001\n",
-         "\n[a] 1\n\"v\"=\"1\"\n\n[b] 2\n#time=1\n\"w\"=dword:00000001\n"},
+         "\n[a] " + kStamp + "\"v\"=\"1\"\n\"n\"=\"2\"\n\n[b] 2\n#time=1\n\"w\"=dword:00000001\n"},
         {"a key read again", "\n[a] 1\n\"v\"=\"1\"\n\n[b] 2\n\"w\"=\"x\"\n\n[A] 3\n\"V\"=\"2\"\n#time=5\n",
-         "\n[a] 1\n#time=5\n\"v\"=\"2\"\n\n[b] 2\n\"w\"=\"x\"\n"},
-        {"a value read again", "[a] 1\n\"v\"=\"1\"\n\"V\"=\"2\"\n", "\n[a] 1\n\"v\"=\"2\"\n"},
-        {"an option after a value", "[a] 1\n\"v\"=\"1\"\n#time=2\n", "\n[a] 1\n#time=2\n\"v\"=\"1\"\n"},
-        {"an option read again", "[a] 1\n#time=1\n#time=2\n", "\n[a] 1\n#time=2\n"},
-        {"a comment in a section", "[a] 1\n;comment\n\"v\"=\"1\"\n", "\n[a] 1\n\"v\"=\"1\"\n"},
-        {"blank lines", "[a] 1\n\n\"v\"=\"1\"\n\n\n", "\n[a] 1\n\"v\"=\"1\"\n"},
-        {"CRs", "[a] 1\r\n\"v\"=\"1\"\r\n", "\n[a] 1\n\"v\"=\"1\"\n"},
-        {"blanks", "  [a]   1\n  \"v\" = \"1\"\n", "\n[a] 1\n\"v\"=\"1\"\n"},
-        {"empty path parts", "[\\\\a\\\\\\\\b]\n\"v\"=str:\"1\"\n", "\n[a\\\\b]\n\"v\"=\"1\"\n"},
-        {"no last newline", "[a]\n\"v\"=\"1\"", "\n[a]\n\"v\"=\"1\"\n"},
+         "\n[a] " + kStamp + "\"v\"=\"2\"\n\"n\"=\"2\"\n\n[b] 2\n\"w\"=\"x\"\n"},
+        {"a value read again", "[a] 1\n\"v\"=\"1\"\n\"V\"=\"2\"\n",
+         "\n[a] " + kStamp + "\"v\"=\"2\"\n\"n\"=\"2\"\n"},
+        {"an option after a value", "[a] 1\n\"v\"=\"1\"\n#class=\"x\"\n",
+         "\n[a] 1700000000\n#class=\"x\"\n#time=1da1747c66d0000\n\"v\"=\"1\"\n\"n\"=\"2\"\n"},
+        {"an option read again", "[a] 1\n#class=\"x\"\n#class=\"y\"\n",
+         "\n[a] 1700000000\n#class=\"y\"\n#time=1da1747c66d0000\n\"n\"=\"2\"\n"},
+        {"a comment and blank lines in the key", "[a] 1\n;comment\n\n\"v\"=\"1\"\n\n\n",
+         "\n[a] " + kStamp + "\"v\"=\"1\"\n\"n\"=\"2\"\n"},
+        {"CRs, blanks and empty path parts",
+         "  [\\\\a\\\\]   1\r\n  \"v\" = str:\"1\"\r\n\r\n  [b]   2\r\n\"w\"=\"x\"\r\n;note\r\n",
+         "\n[a] " + kStamp + "\"v\"=\"1\"\n\"n\"=\"2\"\n\r\n  [b]   2\r\n\"w\"=\"x\"\r\n;note\r\n"},
+        {"no last newline", "[b]\n\"w\"=\"1\"", "[b]\n\"w\"=\"1\"\n\n[A] " + kStamp + "\"n\"=\"2\"\n"},
         {"Wine's notes at the top, a blank line between them",
          ";; All keys relative to \\\\User\\\\S-1-5-21\n\n#arch=win64\n\n[a] 1\n\"v\"=\"1\"\n",
-         ";; All keys relative to \\\\User\\\\S-1-5-21\n\n#arch=win64\n\n[a] 1\n\"v\"=\"1\"\n"},
+         ";; All keys relative to \\\\User\\\\S-1-5-21\n\n#arch=win64\n\n[a] " + kStamp +
+             "\"v\"=\"1\"\n\"n\"=\"2\"\n"},
+        {"an empty file", "", "\n[A] " + kStamp + "\"n\"=\"2\"\n"},
     };
     for (const Case& c : cases) {
-        std::optional<Hive> hive = Hive::parse(kTop + c.file);
+        const std::string file = c.file.empty() ? "" : kTop + c.file;
+        std::optional<Hive> hive = Hive::parse(file);
         ASSERT_TRUE(hive) << c.what;
+        EXPECT_EQ(hive->format(), c.file.empty() ? kTop : file) << c.what;
+        hive->setTexts("\\A", {{"n", "2"}}, kWhen);
         EXPECT_EQ(hive->format(), kTop + c.written) << c.what;
     }
 }
@@ -60,10 +72,9 @@ TEST(RegHive, KeysAreFoundAndChangedByTheProgramsPaths)
     EXPECT_EQ(values.text("Missing"), "");
     EXPECT_FALSE(values.contains("Missing"));
 
-    const auto when = std::chrono::system_clock::time_point(std::chrono::seconds(1700000000));
-    hive->setTexts("\\SOFTWARE\\Maker", {{"name", "z"}, {"New", "caf\xe9"}}, when);
-    hive->createKey("\\Other", when); // exists: unchanged
-    hive->createKey("\\Added\\Key", when);
+    hive->setTexts("\\SOFTWARE\\Maker", {{"name", "z"}, {"New", "caf\xe9"}}, kWhen);
+    hive->createKey("\\Other", kWhen); // exists: unchanged
+    hive->createKey("\\Added\\Key", kWhen);
     EXPECT_EQ(hive->format(), kTop +
                                   "\n[Software\\\\Maker] 1700000000\n#time=1da1747c66d0000\n\"Name\"=\"z\"\n"
                                   "\"Count\"=dword:00000001\n\"Extra\"=\"y\"\n\"New\"=\"caf\\xdce9\"\n"

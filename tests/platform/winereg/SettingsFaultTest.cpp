@@ -15,7 +15,6 @@
 
 #include <array>
 #include <csignal>
-#include <ctime>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -117,26 +116,11 @@ TEST_F(SettingsFaultTest, SpecialFilesInPlaceOfTheStoreReadAsUnreadable)
     EXPECT_EQ(strayFilesIn(folder()), std::vector<std::string>{});
 }
 
-// Waits until the coarse clock, which stamps file times, has moved past the file's last change, so that
-// the store can tell whether anything changed the file after it read it.
-void waitUntilSettled(const std::string& file)
-{
-    struct stat info {};
-    timespec now{};
-    auto changedBeforeNow = [&] {
-        const timespec& changed = info.st_ctim; // never earlier than the last modification
-        return changed.tv_sec < now.tv_sec || (changed.tv_sec == now.tv_sec && changed.tv_nsec < now.tv_nsec);
-    };
-    do {
-        ASSERT_EQ(::stat(file.c_str(), &info), 0);
-        ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
-    } while (!changedBeforeNow());
-}
-
-TEST_F(SettingsFaultTest, ASaveReadsTheFileOnceAndReplacesItOnce)
+// A save reads the file when it opens the key and again under the lock, so that what another writer saved
+// in between is kept, and replaces it once.
+TEST_F(SettingsFaultTest, ASaveReadsTheFileUnderTheLockAndReplacesItOnce)
 {
     save("old");
-    waitUntilSettled(userFile());
     int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     ASSERT_GE(watch, 0);
     ASSERT_GE(::inotify_add_watch(watch, folder().c_str(), IN_OPEN | IN_MOVED_TO), 0);
@@ -154,7 +138,7 @@ TEST_F(SettingsFaultTest, ASaveReadsTheFileOnceAndReplacesItOnce)
             at += sizeof(inotify_event) + event->len;
         }
     ::close(watch);
-    EXPECT_EQ(reads, 1);
+    EXPECT_EQ(reads, 2);
     EXPECT_EQ(replacements, 1);
     EXPECT_EQ(savedIn(userFile()), tagged("new"));
 }

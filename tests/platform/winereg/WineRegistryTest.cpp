@@ -251,37 +251,53 @@ TEST_F(WineSampleTest, ARewriteKeepsEverythingElseAsTheRegistryWroteIt)
     std::string before = readBytes(userFileIn());
     write(kProgramKeyPath, "Extensions", "*.scm");
 
+    // Every byte around the key written stays, CRs included; the key itself is in the registry's form.
     std::string after = readBytes(userFileIn());
-    std::istringstream lines(before);
-    for (std::string line; std::getline(lines, line);) {
-        line.pop_back(); // the CR
-        bool kept = !line.empty() && line.find("Extensions") == std::string::npos &&
-                    line.find("1700000100") == std::string::npos &&
-                    !line.starts_with("#time=1da12f0dc4b7a80");
-        // Comments and options are kept whole, with their CR; keys and values are written afresh.
-        bool note = line.starts_with('#') || line.starts_with(';');
-        if (kept) {
-            EXPECT_NE(after.find(line + (note ? "\r\n" : "\n")), std::string::npos) << line;
-        }
-    }
+    std::size_t keyStart = before.find("\r\n[Software\\\\StarcraftZelvane");
+    std::size_t keyEnd = before.find("\r\n[Software\\\\Wine\\\\Empty]");
+    ASSERT_TRUE(keyStart != std::string::npos && keyEnd != std::string::npos);
+    EXPECT_TRUE(after.starts_with(before.substr(0, keyStart))) << after;
+    EXPECT_TRUE(after.ends_with(before.substr(keyEnd))) << after;
     EXPECT_NE(after.find("\"Extensions\"=\"*.scm\"\n"), std::string::npos) << after;
 
-    // Read back as data, every other key and value is the same.
+    // Read back as data, every other value of the key is the same.
     auto old = reg::Hive::parse(std::string(before));
     auto now = reg::Hive::parse(after);
     ASSERT_TRUE(old && now);
-    ASSERT_EQ(old->keyCount(), now->keyCount());
-    for (std::size_t k = 0; k < old->keyCount(); ++k) {
-        const reg::Key oldKey = old->key(k), nowKey = now->key(k);
-        EXPECT_EQ(oldKey.path, nowKey.path);
-        for (const reg::Value& value : oldKey.values) {
-            const reg::Value* same = reg::findValue(nowKey.values, value.name);
+    std::vector<reg::Key> oldKeys = old->keys(), nowKeys = now->keys();
+    ASSERT_EQ(oldKeys.size(), nowKeys.size());
+    for (std::size_t k = 0; k < oldKeys.size(); ++k) {
+        EXPECT_EQ(oldKeys[k].path, nowKeys[k].path);
+        for (const reg::Value& value : oldKeys[k].values) {
+            const reg::Value* same = reg::findValue(nowKeys[k].values, value.name);
             ASSERT_NE(same, nullptr);
             if (value.name != u"Extensions") {
                 EXPECT_TRUE(same->type == value.type && same->data == value.data);
             }
         }
     }
+}
+
+// A file edited by hand may hold a key in several sections: a save writes the key once, where it first
+// stood, and the key between keeps its bytes.
+TEST_F(WineRegistryTest, AKeyInSeveralSectionsIsWrittenOnceWhereItFirstStood)
+{
+    const std::string other = "\n[Other] 5\r\n  \"v\"=\"1\"\r\n";
+    std::filesystem::create_directories(m_dir / "config/zelvane");
+    writeBytes(userFileIn(), "WINE REGISTRY Version 2\n\n[Software\\\\StarcraftZelvane\\\\Ver3.0 BETA] 1\n"
+                             "\"Extensions\"=\"*.scm\"\n" +
+                                 other +
+                                 "\n[software\\\\starcraftzelvane\\\\ver3.0 beta] 2\n\"Windowname\"=\"w\"\n");
+    write(kProgramKeyPath, "StarcraftExe", "sc.exe");
+
+    std::string after = readBytes(userFileIn());
+    EXPECT_TRUE(
+        after.starts_with("WINE REGISTRY Version 2\n\n[Software\\\\StarcraftZelvane\\\\Ver3.0 BETA] "))
+        << after;
+    EXPECT_TRUE(after.ends_with(
+        "\"Extensions\"=\"*.scm\"\n\"Windowname\"=\"w\"\n\"StarcraftExe\"=\"sc.exe\"\n" + other))
+        << after;
+    EXPECT_EQ(after.find("[software"), std::string::npos) << after;
 }
 
 TEST_F(WineRegistryTest, RewritesKeepNoteLinesByteForByte)

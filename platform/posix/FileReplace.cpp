@@ -1,10 +1,9 @@
-#include "platform/winereg/RegDisk.h"
+#include "platform/posix/FileReplace.h"
 
 #include "base/PathText.h"
 #include "platform/posix/WholeFile.h"
 
 #include <cerrno>
-#include <ctime>
 #include <string_view>
 #include <vector>
 
@@ -12,26 +11,13 @@
 #include <fcntl.h>
 #include <stdlib.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
-namespace zelvane::reg {
+namespace zelvane::posix {
 namespace {
 
-// The coarsest time resolution of the file systems we expect (FAT's two seconds).
-constexpr time_t kCoarseSeconds = 2;
 constexpr int kMaxLinkHops = 40;
-
-bool isFolder(const std::string& path)
-{
-    struct stat info {};
-    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
-bool ensureFolder(const std::string& path)
-{
-    return path.empty() || isFolder(path) || ::mkdir(path.c_str(), 0700) == 0 ||
-           (errno == EEXIST && isFolder(path));
-}
 
 std::string nameOf(const std::string& path)
 {
@@ -57,37 +43,11 @@ std::string linkTarget(std::string path)
     return path;
 }
 
-bool fillTemporary(int fd, const std::string& path, const std::string& content)
+bool fillTemporary(int fd, const std::string& path, const std::function<bool(int fd)>& fill)
 {
     struct stat old {};
     mode_t mode = ::stat(path.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0600;
-    return ::fchmod(fd, mode) == 0 && posix::writeAll(fd, content) && ::fsync(fd) == 0;
-}
-
-bool sameTime(const timespec& a, const timespec& b)
-{
-    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
-}
-
-bool sameState(const struct stat& a, const struct stat& b)
-{
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
-           sameTime(a.st_mtim, b.st_mtim) && sameTime(a.st_ctim, b.st_ctim);
-}
-
-bool earlier(const timespec& a, const timespec& b)
-{
-    return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec < b.tv_nsec);
-}
-
-// True when the file's last change lies before `now` by more than its file system's time resolution: whole
-// seconds where its times carry no fraction, else a clock tick.
-bool changedBefore(const struct stat& info, const timespec& now)
-{
-    const timespec& changed = earlier(info.st_mtim, info.st_ctim) ? info.st_ctim : info.st_mtim;
-    if (info.st_mtim.tv_nsec == 0 && info.st_ctim.tv_nsec == 0)
-        return changed.tv_sec + kCoarseSeconds < now.tv_sec;
-    return earlier(changed, now);
+    return ::fchmod(fd, mode) == 0 && fill(fd) && ::fsync(fd) == 0;
 }
 
 // Our temporary files: hidden, with our own mark and a final ".tmp", so that no file a person keeps beside
@@ -132,72 +92,13 @@ bool isLeftBehind(int folderFd, const char* name)
 
 } // namespace
 
-FileVersion FileVersion::missing()
-{
-    FileVersion version;
-    version.m_kind = Kind::Missing;
-    return version;
-}
-
-FileVersion::FileVersion(int fd, const struct stat& seen)
-    : m_kind(Kind::File), m_fd(new int(fd), [](const int* owned) {
-          ::close(*owned);
-          delete owned;
-      })
-{
-    // File times come from the coarse clock: a change after this moment gets a later time than any the
-    // file has now, unless it changed in this very tick.
-    timespec now{};
-    ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
-    m_settled = ::fstat(fd, &m_info) == 0 && sameState(seen, m_info) && changedBefore(m_info, now);
-}
-
-bool FileVersion::isCurrent(const std::string& path) const
-{
-    struct stat now {};
-    if (::stat(path.c_str(), &now) != 0)
-        return m_kind == Kind::Missing && errno == ENOENT;
-    return m_kind == Kind::File && m_settled && sameState(now, m_info);
-}
-
-ReadResult readWholeFile(const std::string& path, std::string& content, FileVersion* version)
-{
-    // Without O_NONBLOCK, opening a named pipe would wait for a writer that never comes.
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0) {
-        bool missing = errno == ENOENT;
-        if (missing && version)
-            *version = FileVersion::missing();
-        return missing ? ReadResult::Missing : ReadResult::Failed;
-    }
-    struct stat info {};
-    bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
-    if (regular)
-        content.reserve(content.size() + static_cast<std::size_t>(info.st_size)); // grown once, not by copies
-    bool ok = regular && posix::readAll(fd, content);
-    if (ok && version)
-        *version = FileVersion(fd, info);
-    else
-        ::close(fd);
-    return ok ? ReadResult::Read : ReadResult::Failed;
-}
-
 bool mayReplace(const std::string& path)
 {
     std::string target = linkTarget(path);
     return ::access(target.c_str(), W_OK) == 0 && ::access(parentFolder(target).c_str(), W_OK) == 0;
 }
 
-bool createPrivateFolders(const std::string& folder)
-{
-    for (std::size_t slash = folder.find('/', 1); slash != std::string::npos;
-         slash = folder.find('/', slash + 1))
-        if (!ensureFolder(folder.substr(0, slash)))
-            return false;
-    return ensureFolder(folder);
-}
-
-bool replaceFile(const std::string& path, const std::string& content)
+bool replaceFile(const std::string& path, const std::function<bool(int fd)>& fill)
 {
     // A link is kept: the file it names is replaced, in its own folder.
     std::string target = linkTarget(path);
@@ -207,12 +108,12 @@ bool replaceFile(const std::string& path, const std::string& content)
     if (fd < 0)
         return false;
     ::flock(fd, LOCK_EX); // released by the close after the rename, or by our death
-    bool filled = fillTemporary(fd, target, content);
+    bool filled = fillTemporary(fd, target, fill);
     bool ok = ::close(fd) == 0 && filled && ::rename(temporary.c_str(), target.c_str()) == 0;
     if (!ok)
         ::unlink(temporary.c_str());
     else
-        posix::flushFolder(folder);
+        flushFolder(folder);
     return ok;
 }
 
@@ -246,4 +147,4 @@ FileLock::~FileLock()
         ::close(m_fd);
 }
 
-} // namespace zelvane::reg
+} // namespace zelvane::posix
