@@ -191,6 +191,24 @@ protected:
 
     Display* display() const { return m_compositor->display(); }
 
+    // The game's window up, the program started with its main window in front and its maps scanned; 0
+    // with the reason when something did not come up.
+    Window startAndScan(const WineReceiver& game)
+    {
+        if (!game.ready()) {
+            ADD_FAILURE() << "the game's window did not come up";
+            return 0;
+        }
+        const Window main = startProgram();
+        if (!main) {
+            ADD_FAILURE() << "the main window did not come up";
+            return 0;
+        }
+        bringForward(main);
+        click(main, kScanForMaps);
+        return main;
+    }
+
     TempDir m_folder;
     std::unique_ptr<Compositor> m_compositor;
     std::unique_ptr<WineSession> m_wine;
@@ -204,11 +222,8 @@ protected:
 TEST_P(XwaylandJourney, ReportsArriveExact)
 {
     WineReceiver game(*m_wine, kGameTitle);
-    ASSERT_TRUE(game.ready());
-    Window main = startProgram();
-    ASSERT_TRUE(main) << "the main window did not come up";
-    bringForward(main);
-    click(main, kScanForMaps);
+    const Window main = startAndScan(game);
+    ASSERT_TRUE(main);
 
     // The suite types a few; a measurement sets ZELVANE_XWAYLAND_REPORTS to type more.
     const char* wanted = std::getenv("ZELVANE_XWAYLAND_REPORTS");
@@ -250,11 +265,8 @@ TEST_P(XwaylandJourney, WithoutThePlayersClickNothingIsTypedAndTheNoticeSaysSo)
     if (!m_compositor->playerMustClick())
         GTEST_SKIP() << GetParam().name << " hands the focus over itself";
     WineReceiver game(*m_wine, kGameTitle);
-    ASSERT_TRUE(game.ready());
-    Window main = startProgram();
-    ASSERT_TRUE(main) << "the main window did not come up";
-    bringForward(main);
-    click(main, kScanForMaps);
+    const Window main = startAndScan(game);
+    ASSERT_TRUE(main);
     selectMap(main);
     ASSERT_TRUE(programSays(waitingText(kGameTitle), 20s));
     EXPECT_TRUE(programSays(notFocusedText(kGameTitle), kPlayerFocusWait + 10s));
