@@ -5,7 +5,7 @@
 
 namespace zelvane::x11 {
 
-// How long the receiver is given; bench/wine-report.md has the measurements behind the values.
+// How long the receiver is given; bench/wine/wine-report.md has the measurements behind the values.
 struct KeyPacing {
     std::chrono::microseconds pause{500};             // after each key event
     std::chrono::microseconds afterAnswers{2000};     // after the receiver has caught up
