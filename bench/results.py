@@ -127,15 +127,16 @@ def report_table(folder, runs):
 
 
 def start_table(folder):
-    start = load(folder, "start")
-    if not start:
+    """until-mapped's milliseconds from the spawn to the map, one a line."""
+    path = os.path.join(folder, "start-ours")
+    if not os.path.exists(path):
         return []
-    ours, bare = pick(start, "ui/zelvane"), pick(start, "bare_window")
-    ratio = ours["median"] / bare["median"]
+    read = lambda name: [float(x) / 1000 for x in open(os.path.join(folder, name))]
+    ours, bare = read("start-ours"), read("start-bare")
+    ratio = statistics.median(ours) / statistics.median(bare)
     return [("Start", [
-        "| until the main window is mapped | %s (CPU %s) | bare Qt window %s (CPU %s) | %.2f× (CPU %.2f×) "
-        "| ≤ 1.2× | %s |" % (ms(ours["median"]), ms(cpu(ours)), ms(bare["median"]), ms(cpu(bare)), ratio,
-                             cpu(ours) / cpu(bare), verdict(ratio, 1.2))])]
+        "| spawn → main window mapped (%d runs) | %s | bare Qt window %s | %.2f× | ≤ 1.2× | %s |"
+        % (len(ours), ms(statistics.median(ours)), ms(statistics.median(bare)), ratio, verdict(ratio, 1.2))])]
 
 
 def memory_table(folder):
@@ -156,8 +157,8 @@ def section(folder, runs):
         BEGIN,
         "Written by `bench/run` on %s, on %s; load average %s at the end. "
         "Medians of %d runs each (hyperfine), %d on the tree of 100,000 files, whose figures the 1,000,000 "
-        "rows multiply by ten; the two trees' and the start's in four rounds that take turns; whole "
-        "processes; CPU is user + system time. \"Scan click → list painted\" is "
+        "rows multiply by ten; the two trees' in four rounds that take turns; whole processes, but for the "
+        "start, timed from the spawn to the map with the two programs taking turns; CPU is user + system time. \"Scan click → list painted\" is "
         "`zelvane-bench scan-ui DIR` less the same on an empty folder (the window's start)."
         % (now, machine(), " ".join(load_avg), runs, 3 * runs),
     ]
