@@ -61,7 +61,7 @@ fuzz: deps
 	@tests/fuzz/run $(FUZZ_DIR) $(FUZZ_SECONDS) $(FUZZ_TARGETS)
 
 bench: build
-	$(BUILD_DIR)/bench/zelvane_bench
+	$(BUILD_DIR)/bench/zelvane_microbench
 
 # `make install PREFIX=/usr`; DESTDIR=/some/stage is honoured as well.
 install: build

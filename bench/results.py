@@ -75,81 +75,97 @@ def scan_rows(folder, n):
     return {"find": find, "scan": scan, "ui": ui, "empty": empty, "click": click, "click_cpu": click_cpu}
 
 
-def table(folder, runs):
-    rows = []
-    add = rows.append
+HEAD = ["| measure | ours | against | ratio | goal | |", "|---|---|---|---|---|---|"]
+
+
+def scan_tables(folder):
+    """The scan alone, and the Scan click until the list is painted, each against find."""
     small = scan_rows(folder, 100000)
     big = scan_rows(folder, 1000000)
+    if not small:
+        return []
     count = open(os.path.join(folder, "count-maps-100000")).read().strip()
-    if small:
-        f = small["find"]
-        ratio = small["scan"]["median"] / f["median"]
-        add("| scan, 100,000 files (%s listed) | %s (CPU %s) | `find -iname` %s (CPU %s) | %.2f× (CPU %.2f×) "
+    f = small["find"]
+    ratio = small["scan"]["median"] / f["median"]
+    scan = ["| 100,000 files (%s listed) | %s (CPU %s) | `find -iname` %s (CPU %s) | %.2f× (CPU %.2f×) "
             "| ≤ 0.5× | %s |" % (count, ms(small["scan"]["median"]), ms(cpu(small["scan"])), ms(f["median"]),
-                                 ms(cpu(f)), ratio, cpu(small["scan"]) / cpu(f), verdict(ratio, 0.5)))
-        ratio = small["click"] / f["median"]
-        add("| Scan click → list painted, 100,000 files | %s (CPU %s) | `find -iname` %s | %.2f× (CPU %.2f×) "
-            "| ≤ 0.7× | %s |" % (ms(small["click"]), ms(small["click_cpu"]), ms(f["median"]), ratio,
-                                 small["click_cpu"] / cpu(f), verdict(ratio, 0.7)))
-    if small and big:
-        for what, key in (("scan", None), ("Scan click → list painted", "click")):
+                                 ms(cpu(f)), ratio, cpu(small["scan"]) / cpu(f), verdict(ratio, 0.5))]
+    ratio = small["click"] / f["median"]
+    click = ["| 100,000 files | %s (CPU %s) | `find -iname` %s | %.2f× (CPU %.2f×) | ≤ 0.45× | %s |"
+             % (ms(small["click"]), ms(small["click_cpu"]), ms(f["median"]), ratio,
+                small["click_cpu"] / cpu(f), verdict(ratio, 0.45))]
+    if big:
+        for rows, key in ((scan, None), (click, "click")):
             a = big[key] if key else big["scan"]["median"]
             b = small[key] if key else small["scan"]["median"]
-            add("| %s, 1,000,000 files | %s | 10 × %s | %.2f× | ≤ 1.1× | %s |"
-                % (what, ms(a), ms(b), a / (10 * b), verdict(a / (10 * b), 1.1)))
+            rows.append("| 1,000,000 files | %s | 10 × %s | %.2f× | ≤ 1.1× | %s |"
+                        % (ms(a), ms(b), a / (10 * b), verdict(a / (10 * b), 1.1)))
         f = big["find"]
-        add("| (for comparison) `find -iname`, 1,000,000 files | %s | 10 × %s | %.2f× | | |"
-            % (ms(f["median"]), ms(small["find"]["median"]), f["median"] / (10 * small["find"]["median"])))
+        scan.append("| (for comparison) `find -iname`, 1,000,000 files | %s | 10 × %s | %.2f× | | |"
+                    % (ms(f["median"]), ms(small["find"]["median"]), f["median"] / (10 * small["find"]["median"])))
+    return [("Scan", scan), ("Scan click → list painted", click)]
+
+
+def report_table(folder, runs):
     report = load(folder, "report")
-    if report:
-        ours, xdo = pick(report, "zelvane"), pick(report, "xdotool")
-        want = os.environ.get("REPORT", "")
-        lines = open(os.path.join(folder, "report-lines"), encoding="utf-8", errors="replace").read().splitlines()
-        # bench/run types one report of ours first, then hyperfine runs each tool once more than it times.
-        each = runs + 1
-        ours_exact = sum(line == want for line in lines[:each + 1])
-        xdo_exact = sum(line == want for line in lines[each + 1:])
-        ratio = ours["median"] / xdo["median"]
-        ok = ratio <= 1.0 and ours_exact == each + 1 and len(lines) == 2 * each + 1
-        add("| report of %d characters into a Wine window | %s | `xdotool type` (12 ms) %s | %.2f× "
-            "| ≤ 1.0×, exact | %s (exact: ours %d of %d, xdotool %d of %d) |"
-            % (len(want), ms(ours["median"]), ms(xdo["median"]), ratio, "met" if ok else "**missed**",
-               ours_exact, each + 1, xdo_exact, each))
-    start = load(folder, "start")
-    if start:
-        ours, bare = pick(start, "ui/zelvane"), pick(start, "bare_window")
-        ratio = ours["median"] / bare["median"]
-        add("| start → main window mapped | %s (CPU %s) | bare Qt window %s (CPU %s) | %.2f× (CPU %.2f×) "
-            "| ≤ 1.2× | %s |" % (ms(ours["median"]), ms(cpu(ours)), ms(bare["median"]), ms(cpu(bare)), ratio,
-                                 cpu(ours) / cpu(bare), verdict(ratio, 1.2)))
+    if not report:
+        return []
+    ours, xdo = pick(report, "zelvane"), pick(report, "xdotool")
+    want = os.environ.get("REPORT", "")
+    lines = open(os.path.join(folder, "report-lines"), encoding="utf-8", errors="replace").read().splitlines()
+    # bench/run types one report of ours first, then hyperfine runs each tool once more than it times.
+    each = runs + 1
+    ours_exact = sum(line == want for line in lines[:each + 1])
+    xdo_exact = sum(line == want for line in lines[each + 1:])
+    ratio = ours["median"] / xdo["median"]
+    ok = ratio <= 1.0 and ours_exact == each + 1 and len(lines) == 2 * each + 1
+    return [("The report in a Wine window", [
+        "| report of %d characters | %s | `xdotool type` (12 ms) %s | %.2f× | ≤ 1.0×, exact "
+        "| %s (exact: ours %d of %d, xdotool %d of %d) |"
+        % (len(want), ms(ours["median"]), ms(xdo["median"]), ratio, "met" if ok else "**missed**",
+           ours_exact, each + 1, xdo_exact, each)])]
+
+
+def start_table(folder):
+    """until-mapped's milliseconds from the spawn to the map, one a line."""
+    path = os.path.join(folder, "start-ours")
+    if not os.path.exists(path):
+        return []
+    read = lambda name: [float(x) / 1000 for x in open(os.path.join(folder, name))]
+    ours, bare = read("start-ours"), read("start-bare")
+    ratio = statistics.median(ours) / statistics.median(bare)
+    return [("Start", [
+        "| spawn → main window mapped (%d runs) | %s | bare Qt window %s | %.2f× | ≤ 1.2× | %s |"
+        % (len(ours), ms(statistics.median(ours)), ms(statistics.median(bare)), ratio, verdict(ratio, 1.2))])]
+
+
+def memory_table(folder):
     rss = os.path.join(folder, "rss-scan-ui")
-    if os.path.exists(rss):
-        ours = statistics.median(int(x) for x in open(rss)) / 1024
-        bare = statistics.median(int(x) for x in open(os.path.join(folder, "rss-bare"))) / 1024
-        add("| peak memory, 100,000 files listed | %.1f MB | bare Qt window %.1f MB | bare + %.1f MB "
-            "| ≤ bare + 15 MB | %s |" % (ours, bare, ours - bare, verdict(ours - bare, 15)))
-    return rows
+    if not os.path.exists(rss):
+        return []
+    ours = statistics.median(int(x) for x in open(rss)) / 1024
+    bare = statistics.median(int(x) for x in open(os.path.join(folder, "rss-bare"))) / 1024
+    return [("Memory", [
+        "| peak, 100,000 files listed | %.1f MB | bare Qt window %.1f MB | bare + %.1f MB | ≤ bare + 10 MB | %s |"
+        % (ours, bare, ours - bare, verdict(ours - bare, 10))])]
 
 
 def section(folder, runs):
     now = datetime.datetime.now(datetime.timezone.utc).strftime("%Y-%m-%d %H:%M UTC")
     load_avg = open("/proc/loadavg").read().split()[:3]
-    head = [
+    lines = [
         BEGIN,
-        "## Side by side (`bench/run`)",
-        "",
-        "Written by `bench/run` on %s, on %s; load average %s at the end."
-        % (now, machine(), " ".join(load_avg)),
+        "Written by `bench/run` on %s, on %s; load average %s at the end. "
         "Medians of %d runs each (hyperfine), %d on the tree of 100,000 files, whose figures the 1,000,000 "
-        "rows multiply by ten; the two trees' and the start's in four rounds that take turns; whole "
-        "processes; CPU is user + system time. \"Scan click → list painted\" is "
+        "rows multiply by ten; the two trees' in four rounds that take turns; whole processes, but for the "
+        "start, timed from the spawn to the map with the two programs taking turns; CPU is user + system time. \"Scan click → list painted\" is "
         "`zelvane-bench scan-ui DIR` less the same on an empty folder (the window's start)."
-        % (runs, 3 * runs),
-        "",
-        "| measure | ours | against | ratio | target | |",
-        "|---|---|---|---|---|---|",
+        % (now, machine(), " ".join(load_avg), runs, 3 * runs),
     ]
-    return "\n".join(head + table(folder, runs) + [END]) + "\n"
+    areas = scan_tables(folder) + start_table(folder) + memory_table(folder) + report_table(folder, runs)
+    for title, rows in areas:
+        lines += ["", "#### %s" % title, ""] + HEAD + rows
+    return "\n".join(lines + [END]) + "\n"
 
 
 def main():

@@ -5,7 +5,7 @@
 
 namespace zelvane::x11 {
 
-// How long the receiver is given; bench/wine-report.md has the measurements behind the values.
+// How long the receiver is given; bench/wine/wine-report.md has the measurements behind the values.
 struct KeyPacing {
     std::chrono::microseconds pause{0};               // after each batch of key events
     std::chrono::microseconds afterAnswers{500};      // after the receiver has caught up

@@ -5,6 +5,7 @@
 #include "xserver/XvfbServer.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include <sys/wait.h>
@@ -60,8 +61,11 @@ TEST(BenchTools, TypeFailsWithoutItsWindowAndStartEndsAtTheMap)
         GTEST_SKIP() << XvfbServer::skipReason();
     const std::string tool = std::string(ZELVANE_BENCH_TOOL) + " ";
     EXPECT_EQ(run(tool + "type 'No such window' 'some text'").status, 2);
-    // On the X server, not the offscreen platform the tests otherwise run Qt on.
-    EXPECT_EQ(run("QT_QPA_PLATFORM=xcb " + tool + "until-mapped " ZELVANE_BARE_WINDOW).status, 0);
+    // On the X server, not the offscreen platform the tests otherwise run Qt on. bench/run reads the
+    // milliseconds from the spawn to the map.
+    const Outcome mapped = run("QT_QPA_PLATFORM=xcb " + tool + "until-mapped " ZELVANE_BARE_WINDOW);
+    EXPECT_EQ(mapped.status, 0);
+    EXPECT_GT(std::atof(mapped.output.c_str()), 0.0) << mapped.output;
     EXPECT_EQ(run(tool + "until-mapped /bin/true").status, 1);
 }
 

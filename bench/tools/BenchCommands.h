@@ -10,7 +10,8 @@ int scanCommand(const char* folder, const char* mask);
 // 2 when there is no such window.
 int typeCommand(const char* title, const char* text);
 // until-mapped COMMAND...: runs COMMAND and ends it as soon as it maps a top-level window on $DISPLAY
-// (which must have no window manager); 1 when it ends first or has mapped nothing within a minute.
+// (which must have no window manager), printing the milliseconds from its spawn to the map; 1 when it
+// ends first or has mapped nothing within a minute.
 int untilMappedCommand(char** command);
 
 } // namespace zelvane::bench

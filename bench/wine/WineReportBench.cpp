@@ -1,6 +1,6 @@
 // How long a report of about 120 characters takes to arrive whole in a real Wine window, and how often it
 // arrives exact, for our key sending and for `xdotool type`, on a private Xvfb with openbox, optionally
-// with the machine under load. Prints one line per setting; bench/wine-report.md records the figures.
+// with the machine under load. Prints one line per setting; bench/wine/wine-report.md records the figures.
 //
 //   wine_report_bench [--reports N] [--load K] [--layouts us,de,fr] [--pauses-us 0,1000,...]
 //                     [--altgr-pauses-us 10000,...] [--settle-every 64,...] [--xdotool-ms 12,4,...]

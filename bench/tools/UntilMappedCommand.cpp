@@ -1,9 +1,12 @@
 // until-mapped: how long a program takes from its start until its first window is on the screen. The
-// program is ended there, so a whole-process timer (hyperfine) measures start to mapped.
+// program is ended there, and the milliseconds from its spawn to the map are printed: a whole-process
+// timer (hyperfine) would add this tool's own start and connection to the display, the same for every
+// program measured, which brings any ratio of two programs closer to 1.
 #include "BenchCommands.h"
 
 #include <X11/Xlib.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 
@@ -49,15 +52,20 @@ int untilMappedCommand(char** command)
     XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
     XSync(display, False);
     pid_t child = -1;
+    const auto spawned = std::chrono::steady_clock::now();
     if (posix_spawnp(&child, command[0], nullptr, nullptr, command, environ) != 0) {
         std::fprintf(stderr, "cannot run %s\n", command[0]);
         return 2;
     }
     const bool mapped = waitForMap(display, child);
+    const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - spawned;
     kill(child, SIGKILL);
     waitpid(child, nullptr, 0);
     XCloseDisplay(display);
-    return mapped ? 0 : 1;
+    if (!mapped)
+        return 1;
+    std::printf("%.2f\n", took.count());
+    return 0;
 }
 
 } // namespace zelvane::bench
