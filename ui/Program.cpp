@@ -13,9 +13,9 @@
 #include "platform/winereg/WinePrefix.h"
 #include "platform/winereg/WineRegistry.h"
 #include "platform/yaml/LauncherPrefixes.h"
+#include "ui/MainForm.h"
 #include "ui/ProgramWindows.h"
 #include "ui/ReportNotice.h"
-#include "ui/main.h"
 
 #include <QApplication>
 

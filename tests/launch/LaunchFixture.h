@@ -10,7 +10,7 @@
 #include "platform/qt/QtDialogs.h"
 #include "platform/qt/QtShell.h"
 #include "platform/winereg/WinePrefix.h"
-#include "ui/main.h"
+#include "ui/MainForm.h"
 
 #include <QMessageBox>
 

@@ -1,7 +1,7 @@
 // The details of a map in the main window's list, as the player gets them: resting the pointer on an entry.
 #include "MpqWriter.h"
 #include "fakes/FakeApp.h"
-#include "ui/main.h"
+#include "ui/MainForm.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>

@@ -1,4 +1,4 @@
-#include "ui/main.h"
+#include "ui/MainForm.h"
 
 #include "core/HandlerGuard.h"
 #include "platform/qt/ByteText.h"
