@@ -21,7 +21,7 @@ build: configure
 	@cmake --build $(BUILD_DIR)
 
 run: build
-	$(BUILD_DIR)/ui/zelvane
+	$(BUILD_DIR)/app/zelvane
 
 test: build
 	cd $(BUILD_DIR) && ctest --output-on-failure $(CTEST_ARGS)
@@ -32,7 +32,7 @@ check: build
 
 # Every C++ file formatted as .clang-format says, without changing any.
 check-format: deps
-	@git ls-files '*.cpp' '*.h' | grep -E '^(base|core|platform|ui|tests|bench)/' | \
+	@git ls-files '*.cpp' '*.h' | grep -E '^(app|base|core|platform|ui|tests|bench)/' | \
 		xargs clang-format --dry-run -Werror
 
 # The whole suite under AddressSanitizer (leak checking on) and UndefinedBehaviorSanitizer, in a build folder

@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # Renews the README's pictures of the main window, the settings window and a map's details:
 #   scripts/screenshots.sh [PROGRAM] [OUTPUT_FOLDER]
-# PROGRAM defaults to build/ui/zelvane, OUTPUT_FOLDER to data/screenshots. The map of the details picture is
+# PROGRAM defaults to build/app/zelvane, OUTPUT_FOLDER to data/screenshots. The map of the details picture is
 # made by the tests' build/tests/mpq/make-demo-map. It runs on a private Xvfb with
 # openbox for the window frames (packages xvfb, openbox, xdotool, x11-utils and imagemagick).
 set -euo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-program=$(realpath "${1:-$here/../build/ui/zelvane}")
+program=$(realpath "${1:-$here/../build/app/zelvane}")
 make_demo_map=$(realpath "$(dirname "$program")/../tests/mpq/make-demo-map")
 output=$(realpath -m "${2:-$here/../data/screenshots}")
 # shellcheck source=scripts/demo-game.sh
