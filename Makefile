@@ -1,5 +1,6 @@
 # The two ways in: `make run` and `make test`. Both install what is missing first.
 BUILD_DIR ?= build
+# The build folders and their options are CMakePresets.json's; these override them.
 BUILD_TYPE ?= RelWithDebInfo
 PREFIX ?= /usr/local
 CMAKE_FLAGS ?=
@@ -15,7 +16,7 @@ deps:
 	@scripts/install-deps.sh
 
 configure: deps
-	@cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DZELVANE_WERROR=$(WERROR) $(CMAKE_FLAGS)
+	@cmake --preset default -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DZELVANE_WERROR=$(WERROR) $(CMAKE_FLAGS)
 
 build: configure
 	@cmake --build $(BUILD_DIR)
@@ -43,8 +44,7 @@ check-format: deps
 # X server's unterminated names to strndup, which those checks take for an overread.
 SANITIZE_DIR ?= build-sanitize
 check-sanitize: deps
-	@cmake -S . -B $(SANITIZE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZELVANE_SANITIZE=ON \
-		-DZELVANE_BUILD_BENCH=OFF $(CMAKE_FLAGS) -DZELVANE_WERROR=OFF
+	@cmake --preset sanitize -B $(SANITIZE_DIR) $(CMAKE_FLAGS)
 	@cmake --build $(SANITIZE_DIR)
 	cd $(SANITIZE_DIR) && ASAN_OPTIONS=detect_leaks=1:check_initialization_order=1 \
 		LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
@@ -55,8 +55,7 @@ FUZZ_DIR ?= build-fuzz
 FUZZ_SECONDS ?= 60
 FUZZ_TARGETS := fuzz_registry fuzz_sendkeys fuzz_mask fuzz_paths fuzz_scenario fuzz_mapfile
 fuzz: deps
-	@CC=clang CXX=clang++ cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZELVANE_FUZZ=ON \
-		-DZELVANE_BUILD_BENCH=OFF $(CMAKE_FLAGS)
+	@cmake --preset fuzz -B $(FUZZ_DIR) $(CMAKE_FLAGS)
 	@cmake --build $(FUZZ_DIR) --target $(FUZZ_TARGETS)
 	@tests/fuzz/run $(FUZZ_DIR) $(FUZZ_SECONDS) $(FUZZ_TARGETS)
 
