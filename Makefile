@@ -1,24 +1,47 @@
 # The two ways in: `make run` and `make test`. Both install what is missing first.
 BUILD_DIR ?= build
-# The build folders and their options are CMakePresets.json's; these override them.
-BUILD_TYPE ?= RelWithDebInfo
 PREFIX ?= /usr/local
+# A build folder is configured once, from its preset in CMakePresets.json; after that CMake configures it
+# again by itself when a CMake file changes. WERROR=ON|OFF (.ci/run sets ON), BUILD_TYPE=... and
+# CMAKE_FLAGS=... configure it again when they differ from those it was last given; without them it keeps
+# its own.
+WERROR ?=
+BUILD_TYPE ?=
 CMAKE_FLAGS ?=
-# Warnings as errors: .ci/run sets WERROR=ON itself.
-WERROR ?= OFF
 
 .PHONY: all deps configure build run test check check-format check-sanitize fuzz bench format clean install uninstall \
 	package
 
 all: build
 
+# The packages are looked for again only when their list changed since the stamp, or on `make deps`.
+DEPS_STAMP := $(BUILD_DIR)/.deps-installed
 deps:
 	@scripts/install-deps.sh
+	@mkdir -p $(BUILD_DIR) && touch $(DEPS_STAMP)
+$(DEPS_STAMP): scripts/install-deps.sh
+	@$(MAKE) --no-print-directory deps
 
-configure: deps
-	@cmake --preset default -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DZELVANE_WERROR=$(WERROR) $(CMAKE_FLAGS)
+# $(call configured-folder,FOLDER,PRESET,OPTIONS): FOLDER/build.ninja, made by configuring FOLDER from PRESET
+# when FOLDER is not configured, or when OPTIONS are given and differ from the last given (FOLDER/.make-options).
+define configured-folder
+$(1)/.make-options: FORCE
+	@mkdir -p $(1) && if [ -n '$(strip $(3))' ]; then echo '$(strip $(3))' | cmp -s - $$@ || echo '$(strip $(3))' > $$@; \
+		elif [ ! -e $$@ ]; then touch $$@; fi
+$(1)/build.ninja: $(1)/.make-options | $(DEPS_STAMP)
+	@cmake --preset $(2) -B $(1) $(3)
+endef
+.PHONY: FORCE
+FORCE:
 
-build: configure
+CONFIGURE_OPTIONS := $(if $(WERROR),-DZELVANE_WERROR=$(WERROR)) $(if $(BUILD_TYPE),-DCMAKE_BUILD_TYPE=$(BUILD_TYPE)) \
+	$(CMAKE_FLAGS)
+$(eval $(call configured-folder,$(BUILD_DIR),default,$(CONFIGURE_OPTIONS)))
+
+configure: | $(DEPS_STAMP)
+	@cmake --preset default -B $(BUILD_DIR) $(CONFIGURE_OPTIONS)
+
+build: $(BUILD_DIR)/build.ninja
 	@cmake --build $(BUILD_DIR)
 
 run: build
@@ -32,7 +55,7 @@ check: build
 	cd $(BUILD_DIR) && ctest --output-on-failure -L unit -j2 $(CTEST_ARGS)
 
 # Every C++ file formatted as .clang-format says, without changing any.
-check-format: deps
+check-format: | $(DEPS_STAMP)
 	@git ls-files '*.cpp' '*.h' | grep -E '^(app|base|core|platform|ui|tests|bench)/' | \
 		xargs clang-format --dry-run -Werror
 
@@ -43,8 +66,8 @@ check-format: deps
 # instrumentation, false positives included. No strict string checks: the X keyboard library hands the
 # X server's unterminated names to strndup, which those checks take for an overread.
 SANITIZE_DIR ?= build-sanitize
-check-sanitize: deps
-	@cmake --preset sanitize -B $(SANITIZE_DIR) $(CMAKE_FLAGS)
+$(eval $(call configured-folder,$(SANITIZE_DIR),sanitize,$(CMAKE_FLAGS)))
+check-sanitize: $(SANITIZE_DIR)/build.ninja
 	@cmake --build $(SANITIZE_DIR)
 	cd $(SANITIZE_DIR) && ASAN_OPTIONS=detect_leaks=1:check_initialization_order=1 \
 		LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
@@ -54,8 +77,8 @@ check-sanitize: deps
 FUZZ_DIR ?= build-fuzz
 FUZZ_SECONDS ?= 60
 FUZZ_TARGETS := fuzz_registry fuzz_sendkeys fuzz_mask fuzz_paths fuzz_scenario fuzz_mapfile
-fuzz: deps
-	@cmake --preset fuzz -B $(FUZZ_DIR) $(CMAKE_FLAGS)
+$(eval $(call configured-folder,$(FUZZ_DIR),fuzz,$(CMAKE_FLAGS)))
+fuzz: $(FUZZ_DIR)/build.ninja
 	@cmake --build $(FUZZ_DIR) --target $(FUZZ_TARGETS)
 	@tests/fuzz/run $(FUZZ_DIR) $(FUZZ_SECONDS) $(FUZZ_TARGETS)
 
