@@ -54,10 +54,14 @@ test: build
 check: build
 	cd $(BUILD_DIR) && ctest --output-on-failure -L unit -j2 $(CTEST_ARGS)
 
-# Every C++ file formatted as .clang-format says, without changing any.
+# Every C++ file, formatted as .clang-format says: check-format changes none, format rewrites them.
+FORMAT_FILES := git ls-files --cached --others --exclude-standard \
+	$(foreach folder,app base core platform ui tests bench,'$(folder)/*.cpp' '$(folder)/*.h')
 check-format: | $(DEPS_STAMP)
-	@git ls-files '*.cpp' '*.h' | grep -E '^(app|base|core|platform|ui|tests|bench)/' | \
-		xargs clang-format --dry-run -Werror
+	@$(FORMAT_FILES) | xargs clang-format --dry-run -Werror
+
+format: | $(DEPS_STAMP)
+	@$(FORMAT_FILES) | xargs clang-format -i
 
 # The whole suite under AddressSanitizer (leak checking on) and UndefinedBehaviorSanitizer, in a build folder
 # of its own. The e2e, wine and xwayland tests are left out: they drive third-party programs (Wine, the game window's
@@ -96,9 +100,6 @@ uninstall: build
 # The Debian package $(BUILD_DIR)/zelvane_<version>_<arch>.deb.
 package: build
 	@cmake --build $(BUILD_DIR) --target package
-
-format:
-	@cmake --build $(BUILD_DIR) --target format
 
 clean:
 	rm -rf $(BUILD_DIR)
