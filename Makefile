@@ -63,6 +63,15 @@ check-format: | $(DEPS_STAMP)
 format: | $(DEPS_STAMP)
 	@$(FORMAT_FILES) | xargs clang-format -i
 
+# The whole tree compiled by Clang as well, every warning an error, in a build folder of its own, and the
+# unit tests run there: code that only one of the two compilers accepts does not land.
+CLANG_DIR ?= build-clang
+.PHONY: check-clang
+$(eval $(call configured-folder,$(CLANG_DIR),clang,$(CMAKE_FLAGS)))
+check-clang: $(CLANG_DIR)/build.ninja
+	@cmake --build $(CLANG_DIR)
+	cd $(CLANG_DIR) && ctest --output-on-failure -L unit -j2 $(CTEST_ARGS)
+
 # The whole suite under AddressSanitizer (leak checking on) and UndefinedBehaviorSanitizer, in a build folder
 # of its own. The e2e, wine and xwayland tests are left out: they drive third-party programs (Wine, the game window's
 # stand-ins), which the sanitizers do not instrument, through the same code the other tests already cover,
