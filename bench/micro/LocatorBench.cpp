@@ -2,7 +2,7 @@
 // answer must still come at once (300 prefixes in 100 ms).
 #include "fakes/FakeWinePrefix.h"
 #include "fakes/TempDir.h"
-#include "platform/yaml/LauncherPrefixes.h"
+#include "platform/wine/LauncherPrefixes.h"
 
 #include <benchmark/benchmark.h>
 
@@ -54,7 +54,7 @@ const testing::TempDir& homeWithPrefixes(int otherKeys)
 
 void BM_LocateGameAmong300Prefixes(benchmark::State& state)
 {
-    const WineHome home{homeWithPrefixes(static_cast<int>(state.range(0))).path(), ""};
+    const WineHome home{homeWithPrefixes(static_cast<int>(state.range(0))).path(), "", {}, {}};
     WinePrefixLocator locator([&] { return winePrefixesOf(home); });
     for (auto _ : state)
         benchmark::DoNotOptimize(locator.startFolder());

@@ -9,7 +9,8 @@
 #include "platform/posix/PosixFileSystem.h"
 #include "platform/qt/QtDialogs.h"
 #include "platform/qt/QtShell.h"
-#include "platform/winereg/WinePrefix.h"
+#include "platform/wine/WineLaunch.h"
+#include "platform/wine/WinePrefix.h"
 #include "ui/main.h"
 
 #include <QMessageBox>
@@ -76,7 +77,8 @@ protected:
     TempDir m_temp;
     FakeStore m_store;
     QtDialogs m_dialogs{"Zelvane"};
-    QtShell m_shell{m_dialogs};
+    PlainWine m_wine;
+    QtShell m_shell{m_dialogs, m_wine};
     PosixFileSystem m_fileSystem;
     FakeClock m_clock;
     FakeRandom m_random;
