@@ -5,7 +5,9 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace zelvane::testing {
@@ -139,5 +141,13 @@ inline const LauncherLayout kLauncherLayouts[] = {
      },
      {"HOME/.PlayOnLinux/wine/linux-x86/8.0/bin/wine", "PROGRAM"}},
 };
+
+inline const LauncherLayout& launcherLayout(std::string_view name)
+{
+    for (const LauncherLayout& layout : kLauncherLayouts)
+        if (name == layout.name)
+            return layout;
+    throw std::out_of_range("no launcher layout " + std::string(name));
+}
 
 } // namespace zelvane::testing

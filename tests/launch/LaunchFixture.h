@@ -77,8 +77,16 @@ protected:
     TempDir m_temp;
     FakeStore m_store;
     QtDialogs m_dialogs{"Zelvane"};
-    PlainWine m_wine;
-    QtShell m_shell{m_dialogs, m_wine};
+    // The wine on the PATH; or, once a test sets `launchers`, the launchers of a home.
+    struct Runners final : WineRunners {
+        PlainWine plain;
+        std::unique_ptr<LauncherWine> launchers;
+        WineStart startFor(const std::string& program) override
+        {
+            return launchers ? launchers->startFor(program) : plain.startFor(program);
+        }
+    } m_runners;
+    QtShell m_shell{m_dialogs, m_runners};
     PosixFileSystem m_fileSystem;
     FakeClock m_clock;
     FakeRandom m_random;
