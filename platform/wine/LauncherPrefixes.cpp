@@ -190,7 +190,10 @@ void addHeroic(PrefixList& list, const WineHome& home, const Xdg& xdg, Packaging
     for (HeroicGame& game : heroicGames(xdg.config + "/heroic", home.home)) {
         // Heroic's default on Linux is Proton; only a Wine build it names is a plain Wine.
         const bool proton = game.wineType != "wine" || namesProton(game.wineBin);
-        const std::string wine = proton || !isProgram(game.wineBin) ? std::string() : game.wineBin;
+        // The file names the program by its full path: only a Wine's own program is taken for one.
+        const std::string binName = fs::path(game.wineBin).filename().string();
+        const bool isWine = (binName == "wine" || binName == "wine64") && isProgram(game.wineBin);
+        const std::string wine = proton || !isWine ? std::string() : game.wineBin;
         // Proton keeps the Wine prefix in pfx/ below the folder it is given, unless umu ran it.
         for (const std::string& prefix : {game.prefix + "/pfx", game.prefix})
             list.add({prefix, Launcher::Heroic, packaging, game.appName, proton, wine});

@@ -49,6 +49,19 @@ TEST_F(LaunchRules, WithoutTheirLauncherPrefixesRunWithTheLaunchersOwnWineElseTh
     const std::string escaping = programIn(".local/share/bottles/bottles/Escape");
     const std::string playOnLinux = programIn(".PlayOnLinux/wineprefix/StarCraft");
     const std::string plain = programIn(".wine");
+    const std::string heroic = programIn("Games/Heroic/Prefixes/default/wine-game");
+    const std::string heroicOther = programIn("Games/Heroic/Prefixes/default/other-game");
+    writeText(
+        at(".config/heroic/GamesConfig/wine-game.json"),
+        "{\"wine-game\": {\"winePrefix\": \"~/Games/Heroic/Prefixes/default/wine-game\", \"wineVersion\": "
+        "{\"bin\": \"" +
+            at("wine-ge/bin/wine") + "\", \"type\": \"wine\"}}}");
+    writeText(at(".config/heroic/GamesConfig/other-game.json"),
+              "{\"other-game\": {\"winePrefix\": \"~/Games/Heroic/Prefixes/default/other-game\", "
+              "\"wineVersion\": {\"bin\": \"" +
+                  at("usr/bin/tool") + "\", \"type\": \"wine\"}}}");
+    writeProgram(at("wine-ge/bin/wine"));
+    writeProgram(at("usr/bin/tool"));
     writeText(at(".config/lutris/games/starcraft-1.yml"),
               "game:\n  prefix: " + at("Games/starcraft") + "/\nwine:\n  version: lutris-7.2\n");
     writeText(at(".config/lutris/games/brood-war-2.yml"), "game:\n  prefix: " + at("Games/brood-war") + "\n");
@@ -72,6 +85,8 @@ TEST_F(LaunchRules, WithoutTheirLauncherPrefixesRunWithTheLaunchersOwnWineElseTh
         {bottle, at(".local/share/bottles/runners/soda-7.0-9/bin/wine")},
         {escaping, ""}, // a runner name is a name, not a path
         {playOnLinux, at(".PlayOnLinux/wine/linux-amd64/7.0/bin/wine")},
+        {heroic, at("wine-ge/bin/wine")},
+        {heroicOther, ""}, // only a Wine's own program is taken for one
         {plain, ""},
     };
     for (const auto& [program, wine] : cases) {
