@@ -10,9 +10,10 @@
 #include "platform/qt/QtDialogs.h"
 #include "platform/qt/QtShell.h"
 #include "platform/std/StdRandom.h"
-#include "platform/winereg/WinePrefix.h"
+#include "platform/wine/LauncherPrefixes.h"
+#include "platform/wine/WineLaunch.h"
+#include "platform/wine/WinePrefix.h"
 #include "platform/winereg/WineRegistry.h"
-#include "platform/yaml/LauncherPrefixes.h"
 #include "ui/MainForm.h"
 #include "ui/ProgramWindows.h"
 #include "ui/ReportNotice.h"
@@ -45,7 +46,7 @@ int main(int argc, char* argv[])
     PosixFileSystem fileSystem;
     const WineHome wineHome = WineHome::ofThisUser();
     LauncherWine launcherWine(wineHome);
-    QtShell shell(dialogs, &launcherWine);
+    QtShell shell(dialogs, launcherWine);
     QtClock clock;
     StdRandom random;
     WinePrefixLocator gameLocator([wineHome] { return winePrefixesOf(wineHome); });

@@ -1,11 +1,30 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace zelvane {
 
-// Which Wine runs the programs of a Wine prefix. A launcher that made a prefix with a Wine of its own keeps
-// it that way: another Wine version would upgrade the prefix under the launcher's feet.
+// How a Windows program is started.
+struct WineStart {
+    enum class How {
+        Wine,     // with `program`, a Wine (empty: the wine on the PATH), in the prefix `winePrefix`
+        Launcher, // with `program`, the launcher that owns the prefix: its Wine or Proton, its environment
+        Refused,  // not at all: `refusal` says why, for the warning box
+    };
+    How how = How::Wine;
+    std::string program;
+    std::vector<std::string> arguments; // each one argument; nothing goes through a shell
+    std::string workingFolder;
+    std::string winePrefix; // given as WINEPREFIX when not empty
+    std::string refusal;
+    std::string launcher; // the launcher's name, for messages
+    bool operator==(const WineStart&) const = default;
+};
+
+// Which Wine, or which launcher, starts the programs of a Wine prefix. A launcher that made a prefix with a
+// Wine or Proton of its own keeps it that way: another Wine version would upgrade the prefix under the
+// launcher's feet.
 class WineRunners {
 public:
     WineRunners() = default;
@@ -13,9 +32,8 @@ public:
     WineRunners(const WineRunners&) = delete;
     WineRunners& operator=(const WineRunners&) = delete;
 
-    // The wine program that the launcher which made `prefix` runs it with, when it recorded one and that
-    // program is installed; empty for the wine on the PATH.
-    virtual std::string wineFor(const std::string& prefix) = 0;
+    // How the Windows program `program` (an absolute path) is started.
+    virtual WineStart startFor(const std::string& program) = 0;
 };
 
 } // namespace zelvane

@@ -1,8 +1,9 @@
-// The file dialogs ask where the game is as they open: with hundreds of launchers' prefixes in a home, the
-// answer must still come at once (300 prefixes in 100 ms).
+// The file dialogs ask where the game is as they open, on the interface thread: with hundreds of launchers'
+// prefixes in a home, the first answer must come within 0.3 s, and the next ones, which read only the
+// registries that changed, within 20 ms.
 #include "fakes/FakeWinePrefix.h"
 #include "fakes/TempDir.h"
-#include "platform/yaml/LauncherPrefixes.h"
+#include "platform/wine/LauncherPrefixes.h"
 
 #include <benchmark/benchmark.h>
 
@@ -52,22 +53,45 @@ const testing::TempDir& homeWithPrefixes(int otherKeys)
     return *home;
 }
 
-void BM_LocateGameAmong300Prefixes(benchmark::State& state)
+void counters(benchmark::State& state, const WineHome& home, WinePrefixLocator& locator)
 {
-    const WineHome home{homeWithPrefixes(static_cast<int>(state.range(0))).path(), ""};
-    WinePrefixLocator locator([&] { return winePrefixesOf(home); });
-    for (auto _ : state)
-        benchmark::DoNotOptimize(locator.startFolder());
     if (locator.startFolder().empty())
         state.SkipWithError("the game was not found");
     state.counters["prefixes"] = static_cast<double>(winePrefixesOf(home).size());
     state.counters["MB read"] =
         static_cast<double>(std::filesystem::file_size(home.home + "/Games/1000/system.reg")) * 300 / 1e6;
 }
+
+// The first opening: every registry is read.
+void BM_LocateGameAmong300Prefixes(benchmark::State& state)
+{
+    const WineHome home{homeWithPrefixes(static_cast<int>(state.range(0))).path(), "", {}, {}};
+    for (auto _ : state) {
+        WinePrefixLocator locator([&] { return winePrefixesOf(home); });
+        benchmark::DoNotOptimize(locator.startFolder());
+    }
+    WinePrefixLocator locator([&] { return winePrefixesOf(home); });
+    counters(state, home, locator);
+}
 // Helper threads read prefixes too: the CPU time is the whole process's.
 BENCHMARK(BM_LocateGameAmong300Prefixes)
     ->Arg(0)
     ->Arg(2'000)
+    ->Arg(10'000)
+    ->MeasureProcessCPUTime()
+    ->Unit(benchmark::kMillisecond);
+
+// Every later opening: the registries have not changed since the first.
+void BM_LocateGameAgainAmong300Prefixes(benchmark::State& state)
+{
+    const WineHome home{homeWithPrefixes(static_cast<int>(state.range(0))).path(), "", {}, {}};
+    WinePrefixLocator locator([&] { return winePrefixesOf(home); });
+    benchmark::DoNotOptimize(locator.startFolder());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(locator.startFolder());
+    counters(state, home, locator);
+}
+BENCHMARK(BM_LocateGameAgainAmong300Prefixes)
     ->Arg(10'000)
     ->MeasureProcessCPUTime()
     ->Unit(benchmark::kMillisecond);

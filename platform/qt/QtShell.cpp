@@ -102,27 +102,12 @@ bool isWindowsProgram(const QFileInfo& file)
     return false;
 }
 
-// The Wine prefix that holds `file`: the folder above the drive_c it lies in, as the path names it or else
-// with its links resolved (a path through dosdevices/c:); empty when it lies in none.
-QString prefixHolding(const QFileInfo& file)
+QtShell::Command commandOf(const WineStart& start)
 {
-    for (const QString& path : {QDir::cleanPath(file.absolutePath()), file.canonicalPath()}) {
-        QDir folder(path);
-        do {
-            if (folder.dirName() == QLatin1String("drive_c") && folder.cdUp())
-                return folder.path();
-        } while (folder.cdUp());
-    }
-    return {};
-}
-
-// Wine runs an .exe itself; a batch file or a shortcut goes through Windows' own "start".
-QtShell::Command wineCommand(const QString& wine, const QFileInfo& file)
-{
-    QStringList arguments{file.absoluteFilePath()};
-    if (file.suffix().compare(QLatin1String("exe"), Qt::CaseInsensitive) != 0)
-        arguments = QStringList{QStringLiteral("start"), QStringLiteral("/unix")} + arguments;
-    return {wine, arguments, file.absolutePath(), prefixHolding(file)};
+    QStringList arguments;
+    for (const std::string& argument : start.arguments)
+        arguments << fromBytes(argument);
+    return {fromBytes(start.program), arguments, fromBytes(start.workingFolder), fromBytes(start.winePrefix)};
 }
 
 // "a/b/" names the same folder as "a/b", but with the slash a symbolic link "b" would be followed.
@@ -183,12 +168,12 @@ bool moveToTrash(const QString& path)
 
 } // namespace
 
-QtShell::QtShell(Dialogs& dialogs, WineRunners* runners)
+QtShell::QtShell(Dialogs& dialogs, WineRunners& runners)
     : QtShell(dialogs, {startDetached, openWithDesktop, findProgram}, runners)
 {
 }
 
-QtShell::QtShell(Dialogs& dialogs, Hooks hooks, WineRunners* runners)
+QtShell::QtShell(Dialogs& dialogs, Hooks hooks, WineRunners& runners)
     : m_dialogs(dialogs), m_hooks(std::move(hooks)), m_runners(runners)
 {
 }
@@ -214,11 +199,8 @@ void QtShell::openFile(const QString& name)
         return;
     }
     const bool windows = info.isFile() && isWindowsProgram(info);
-    if (const QString wine = windows ? wineFor(info) : QString(); !wine.isEmpty()) {
-        if (!m_hooks.startDetached(wineCommand(wine, info)))
-            cannotOpen(name, "Wine did not start.");
+    if (windows && openWindowsProgram(name, info))
         return;
-    }
     // A file with the execute bit that the system cannot run itself (a .exe on a disk mounted with every
     // bit set) still has the desktop's handler to go to.
     if (info.isFile() && info.isExecutable() &&
@@ -230,13 +212,27 @@ void QtShell::openFile(const QString& name)
                              : "No program is set to open files of this kind.");
 }
 
-QString QtShell::wineFor(const QFileInfo& program) const
+bool QtShell::openWindowsProgram(const QString& name, const QFileInfo& info)
 {
-    const QString prefix = m_runners ? prefixHolding(program) : QString();
-    if (const std::string wine = prefix.isEmpty() ? std::string() : m_runners->wineFor(toBytes(prefix));
-        !wine.empty())
-        return fromBytes(wine);
-    return m_hooks.findProgram(QStringLiteral("wine"));
+    WineStart start = m_runners.startFor(toBytes(info.absoluteFilePath()));
+    switch (start.how) {
+    case WineStart::How::Refused:
+        cannotOpen(name, start.refusal.c_str());
+        return true;
+    case WineStart::How::Launcher:
+        if (!m_hooks.startDetached(commandOf(start)))
+            cannotOpen(name, (start.launcher + " did not start.").c_str());
+        return true;
+    case WineStart::How::Wine:
+        break;
+    }
+    if (start.program.empty())
+        start.program = toBytes(m_hooks.findProgram(QStringLiteral("wine")));
+    if (start.program.empty())
+        return false;
+    if (!m_hooks.startDetached(commandOf(start)))
+        cannotOpen(name, "Wine did not start.");
+    return true;
 }
 
 void QtShell::cannotOpen(const QString& name, const char* reason)

@@ -38,22 +38,23 @@ public:
         std::function<QString(const QString& name)> findProgram;
     };
 
-    // Launches through QProcess and the desktop's handlers. Windows programs in a prefix that `runners` knows
-    // the Wine of start with that Wine, the others with the wine on the PATH.
-    explicit QtShell(Dialogs& dialogs, WineRunners* runners = nullptr);
-    QtShell(Dialogs& dialogs, Hooks hooks, WineRunners* runners = nullptr);
+    // Launches through QProcess and the desktop's handlers. Windows programs start as `runners` says: with
+    // their launcher, with a Wine (the one on the PATH unless it names another), or not at all, saying why.
+    QtShell(Dialogs& dialogs, WineRunners& runners);
+    QtShell(Dialogs& dialogs, Hooks hooks, WineRunners& runners);
 
     void open(const std::string& target) override;
     bool deleteFolderToTrash(const std::string& path) override;
 
 private:
     void openFile(const QString& name);
-    QString wineFor(const QFileInfo& program) const;
+    // Starts a Windows program as the runners say; false when no Wine is there to start it.
+    bool openWindowsProgram(const QString& name, const QFileInfo& info);
     void cannotOpen(const QString& name, const char* reason);
 
     Dialogs& m_dialogs;
     Hooks m_hooks;
-    WineRunners* m_runners;
+    WineRunners& m_runners;
 };
 
 } // namespace zelvane

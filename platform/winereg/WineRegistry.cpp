@@ -1,6 +1,7 @@
 #include "platform/winereg/WineRegistry.h"
 
 #include "platform/posix/FileReplace.h"
+#include "platform/posix/HomeFolder.h"
 #include "platform/posix/WholeFile.h"
 #include "platform/winereg/RegHive.h"
 
@@ -14,7 +15,6 @@
 #include <utility>
 #include <vector>
 
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -149,15 +149,6 @@ private:
 };
 
 } // namespace
-
-std::string homeFolder()
-{
-    const char* home = std::getenv("HOME");
-    if (home && *home == '/')
-        return home;
-    const passwd* user = ::getpwuid(::getuid());
-    return user && user->pw_dir ? user->pw_dir : "";
-}
 
 WineRegistryStore::WineRegistryStore(std::string folder, Report report)
     : m_folder(std::move(folder)), m_report(std::move(report))

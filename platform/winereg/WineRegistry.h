@@ -32,8 +32,6 @@ private:
     Report m_report;
 };
 
-// The user's home folder: $HOME when it is an absolute path, else the one the user database gives.
-std::string homeFolder();
 // $XDG_CONFIG_HOME/zelvane, or ~/.config/zelvane when that is not set.
 std::string defaultSettingsFolder();
 std::unique_ptr<SettingsStore> createWineRegistryStore(const std::string& folder);

@@ -4,6 +4,7 @@
 #include "fakes/TempDir.h"
 #include "fakes/TmpfsMount.h"
 #include "platform/qt/QtShell.h"
+#include "platform/wine/WineLaunch.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -31,7 +32,19 @@ std::vector<std::string> namesIn(const std::string& folder)
 }
 
 // The map operations on the real file system and the desktop's trash, in a private data folder.
-class CollectionTest : public ::testing::Test, protected CoreWiringWith<QtShell> {
+// The desktop shell, with Windows programs on the wine of the PATH.
+class DesktopShell final : public Shell {
+public:
+    explicit DesktopShell(Dialogs& dialogs) : m_shell(dialogs, m_wine) {}
+    void open(const std::string& target) override { m_shell.open(target); }
+    bool deleteFolderToTrash(const std::string& path) override { return m_shell.deleteFolderToTrash(path); }
+
+private:
+    PlainWine m_wine;
+    QtShell m_shell;
+};
+
+class CollectionTest : public ::testing::Test, protected CoreWiringWith<DesktopShell> {
 protected:
     void SetUp() override
     {

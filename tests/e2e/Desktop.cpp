@@ -103,9 +103,9 @@ std::vector<std::string> Desktop::environment() const
 {
     std::vector<std::string> env;
     for (const std::string& entry : server().environment()) {
-        // The user's Wine prefix is the private home's too.
+        // The user's Wine prefix and launchers' folders are the private home's too.
         if (!entry.starts_with("HOME=") && !entry.starts_with("XDG_CONFIG_HOME=") &&
-            !entry.starts_with("WINEPREFIX="))
+            !entry.starts_with("XDG_DATA_HOME=") && !entry.starts_with("WINEPREFIX="))
             env.push_back(entry);
     }
     env.push_back("HOME=" + m_home.path());

@@ -2,6 +2,7 @@
 
 #include "core/ReportDelivery.h"
 #include "fakes/FakeWinePrefix.h"
+#include "fakes/LauncherHomes.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -241,10 +242,28 @@ TEST_F(Journey, TheCopyQuestionIsShownAboveTheOpenSettingsWindow)
     EXPECT_TRUE(cancel(question));
 }
 
-// Installed through Lutris, the game's prefix is ~/Games/NAME, and the program, started from the menu,
-// has no WINEPREFIX: the first run's question for the game still opens in the game's folder, where its
-// program's bare name is enough.
-TEST_F(Journey, AFirstRunFindsTheGameInALutrisPrefixAndAsksForItThere)
+// The first run, started from the menu with no WINEPREFIX, asks for the game: its file dialog opens in the
+// game's folder, where its program's bare name is enough.
+class FirstRun : public Journey {
+protected:
+    void expectTheGameAskedForAt(const std::string& game)
+    {
+        launchProgram();
+        Window question = waitForWindow("Confirm");
+        ASSERT_TRUE(question && waitUntilActive(question)) << "the first run did not ask for the game";
+        pressKeys("Return"); // Yes
+        Window dialog = waitForWindow("Open");
+        ASSERT_TRUE(dialog && waitUntilActive(dialog)) << "the file dialog did not open";
+        pressKeys("ctrl+a");
+        enterPath("StarCraft.exe");
+        EXPECT_TRUE(waitUntilGone(dialog)) << "the dialog did not open in the game's folder";
+        EXPECT_TRUE(waitForWindow(kMainTitle));
+        EXPECT_EQ(gameValue("Installpath"), game);
+    }
+};
+
+// Installed through Lutris, the game's prefix is ~/Games/NAME.
+TEST_F(FirstRun, FindsTheGameInALutrisPrefixAndAsksForItThere)
 {
     const std::string game = makeWinePrefix(home() / "Games/starcraft", "Program Files (x86)/StarCraft");
     std::ofstream(game + "/StarCraft.exe") << "MZ";
@@ -254,18 +273,17 @@ TEST_F(Journey, AFirstRunFindsTheGameInALutrisPrefixAndAsksForItThere)
         << home() / "Games/starcraft"
         << "\nwine:\n  version: lutris-7.2-2-x86_64\n";
     makeWinePrefix(home() / ".wine"); // Wine's own prefix, without the game
+    expectTheGameAskedForAt(game);
+}
 
-    launchProgram();
-    Window question = waitForWindow("Confirm");
-    ASSERT_TRUE(question && waitUntilActive(question)) << "the first run did not ask for the game";
-    pressKeys("Return"); // Yes
-    Window dialog = waitForWindow("Open");
-    ASSERT_TRUE(dialog && waitUntilActive(dialog)) << "the file dialog did not open";
-    pressKeys("ctrl+a");
-    enterPath("StarCraft.exe");
-    EXPECT_TRUE(waitUntilGone(dialog)) << "the dialog did not open in the game's folder";
-    EXPECT_TRUE(waitForWindow(kMainTitle));
-    EXPECT_EQ(gameValue("Installpath"), game);
+// A new installation of Lutris keeps its game files in its data folder, and the player put the prefix on
+// another disk.
+TEST_F(FirstRun, FindsTheGameThatLutrisKeepsInItsDataFolderOnAnotherDisk)
+{
+    const std::string game = launcherLayout("Lutris, its data folder")
+                                 .make(home().path(), home() / "disk2", home() / ".local/share");
+    ASSERT_FALSE(std::filesystem::exists(home() / ".config/lutris"));
+    expectTheGameAskedForAt(game);
 }
 
 TEST_F(Journey, CopyingAMapThatVanishedSaysSoKeepsTheCollectionAndStillReports)

@@ -7,12 +7,14 @@
 #include "fakes/TempDir.h"
 #include "platform/posix/IsolatedArchives.h"
 #include "platform/posix/PosixFileSystem.h"
-#include "platform/winereg/WinePrefix.h"
+#include "platform/wine/LauncherPrefixes.h"
+#include "platform/wine/WinePrefix.h"
 #include "ui/AppServices.h"
 
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
+#include <optional>
 #include <string>
 
 namespace zelvane::testing {
@@ -73,9 +75,13 @@ struct FakeApp {
     FakeWindows windows;
     FakeKeyTyper keyboard;
     FakeNotice notice;
-    // A Wine prefix that does not exist until a test makes it.
+    // A Wine prefix that does not exist until a test makes it; or, once a test sets `launcherHome`, the
+    // prefixes of that home.
     TempDir wineHome;
-    WinePrefixLocator gameLocator{wineHome / "prefix"};
+    std::optional<WineHome> launcherHome;
+    WinePrefixLocator gameLocator{[this] {
+        return launcherHome ? winePrefixesOf(*launcherHome) : std::vector<std::string>{wineHome / "prefix"};
+    }};
     IsolatedArchives archives{ZELVANE_TEST_ARCHIVE_READER};
     AppServices services{
         {fileSystem, shell, dialogs, clock, random, windows, keyboard, notice}, store, gameLocator, archives};

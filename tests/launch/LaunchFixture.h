@@ -9,7 +9,8 @@
 #include "platform/posix/PosixFileSystem.h"
 #include "platform/qt/QtDialogs.h"
 #include "platform/qt/QtShell.h"
-#include "platform/winereg/WinePrefix.h"
+#include "platform/wine/WineLaunch.h"
+#include "platform/wine/WinePrefix.h"
 #include "ui/MainForm.h"
 
 #include <QMessageBox>
@@ -76,7 +77,16 @@ protected:
     TempDir m_temp;
     FakeStore m_store;
     QtDialogs m_dialogs{"Zelvane"};
-    QtShell m_shell{m_dialogs};
+    // The wine on the PATH; or, once a test sets `launchers`, the launchers of a home.
+    struct Runners final : WineRunners {
+        PlainWine plain;
+        std::unique_ptr<LauncherWine> launchers;
+        WineStart startFor(const std::string& program) override
+        {
+            return launchers ? launchers->startFor(program) : plain.startFor(program);
+        }
+    } m_runners;
+    QtShell m_shell{m_dialogs, m_runners};
     PosixFileSystem m_fileSystem;
     FakeClock m_clock;
     FakeRandom m_random;

@@ -3,6 +3,7 @@
 #include "fakes/FakeDialogs.h"
 #include "fakes/TempDir.h"
 #include "platform/WineRunners.h"
+#include "platform/wine/WineLaunch.h"
 
 #include <QString>
 #include <QUrl>
@@ -61,7 +62,8 @@ protected:
     }
 
     testing::FakeDialogs m_dialogs;
-    QtShell m_shell{m_dialogs};
+    PlainWine m_wine;
+    QtShell m_shell{m_dialogs, m_wine};
 
 private:
     TempDir m_temp;
@@ -128,7 +130,8 @@ struct Launches {
     QString wine = QStringLiteral("/usr/bin/wine"); // empty: no wine on the PATH
     bool startWorks = true;
     bool openWorks = true;
-    WineRunners* runners = nullptr;
+    PlainWine plainWine;
+    WineRunners* runners = &plainWine;
 
     QtShell shell()
     {
@@ -143,7 +146,7 @@ struct Launches {
                  return openWorks;
              },
              [this](const QString& name) { return name == QStringLiteral("wine") ? wine : QString(); }},
-            runners);
+            *runners);
     }
 };
 
@@ -266,44 +269,76 @@ TEST(QtShellOpen, WhatNothingCanOpenIsNamedInAWarningWithTheReason)
     }
 }
 
-// A launcher's prefix runs with the launcher's Wine, so that the system's does not upgrade it.
-TEST(QtShellOpen, WindowsProgramsInALaunchersPrefixStartWithItsWine)
+// The shell starts what the runners say: a launcher's own command line, a named Wine, the wine on the PATH,
+// or nothing and a box that says why.
+TEST(QtShellOpen, WindowsProgramsStartAsTheRunnersSay)
 {
     struct Runners final : WineRunners {
-        std::string prefix;
-        std::string wineFor(const std::string& asked) override
+        WineStart answer;
+        std::string asked;
+        WineStart startFor(const std::string& program) override
         {
-            return asked == prefix ? "/runners/wine" : "";
+            asked = program;
+            return answer;
         }
     } runners;
     TempDir temp;
-    const std::string root = fs::canonical(temp.path());
-    runners.prefix = root + "/lutris";
-    fs::create_directories(root + "/lutris/drive_c/StarCraft");
-    fs::create_directories(root + "/other/drive_c");
-    writeFile(root + "/lutris/drive_c/StarCraft/StarCraft.exe");
-    writeFile(root + "/other/drive_c/StarCraft.exe");
+    const std::string program = temp / "StarCraft.exe";
+    writeFile(program);
+    using How = WineStart::How;
+    const QtShell::Command launcher{
+        QStringLiteral("/bin/lutris"), {QStringLiteral("lutris:rungame/starcraft")}, q(temp.path()), {}};
+    const QtShell::Command ownWine{
+        QStringLiteral("/runners/wine"), {q(program)}, q(temp.path()), QStringLiteral("/prefix")};
+    const QtShell::Command pathWine{
+        QStringLiteral("/usr/bin/wine"), {q(program)}, q(temp.path()), QStringLiteral("/prefix")};
     struct Case {
-        std::string target;
-        QString wineOnPath;
-        QString started;
+        const char* what;
+        WineStart answer;
+        bool startWorks;
+        std::vector<QtShell::Command> started;
+        std::string reason; // empty: no box
     };
     const Case cases[] = {
-        {root + "/lutris/drive_c/StarCraft/StarCraft.exe", QStringLiteral("/usr/bin/wine"),
-         QStringLiteral("/runners/wine")},
-        {root + "/lutris/drive_c/StarCraft/StarCraft.exe", {}, QStringLiteral("/runners/wine")},
-        {root + "/other/drive_c/StarCraft.exe", QStringLiteral("/usr/bin/wine"),
-         QStringLiteral("/usr/bin/wine")},
+        {"launcher",
+         {How::Launcher, "/bin/lutris", {"lutris:rungame/starcraft"}, temp.path(), {}, {}, "Lutris"},
+         true,
+         {launcher},
+         ""},
+        {"launcher fails",
+         {How::Launcher, "/bin/lutris", {"lutris:rungame/starcraft"}, temp.path(), {}, {}, "Lutris"},
+         false,
+         {launcher},
+         "Lutris did not start."},
+        {"own wine",
+         {How::Wine, "/runners/wine", {program}, temp.path(), "/prefix", {}, {}},
+         true,
+         {ownWine},
+         ""},
+        {"wine on the PATH",
+         {How::Wine, "", {program}, temp.path(), "/prefix", {}, {}},
+         true,
+         {pathWine},
+         ""},
+        {"refused",
+         {How::Refused, {}, {}, {}, {}, "Start it from Steam.", "Steam"},
+         true,
+         {},
+         "Start it from Steam."},
     };
     for (const Case& c : cases) {
         Launches launches;
-        launches.wine = c.wineOnPath;
+        launches.startWorks = c.startWorks;
         launches.runners = &runners;
-        launches.shell().open(c.target);
-        ASSERT_EQ(launches.started.size(), 1u) << c.target;
-        EXPECT_EQ(launches.started[0].program, c.started) << c.target;
-        EXPECT_EQ(launches.started[0].winePrefix, q(c.target.substr(0, c.target.find("/drive_c"))))
-            << c.target;
+        runners.answer = c.answer;
+        launches.shell().open(program);
+        EXPECT_EQ(runners.asked, program) << c.what;
+        EXPECT_EQ(launches.started, c.started) << c.what;
+        EXPECT_TRUE(launches.opened.empty()) << c.what;
+        const std::vector<testing::FakeDialogs::Shown> box{
+            {"warning", "Cannot open \"" + program + "\".\n\n" + c.reason}};
+        EXPECT_EQ(launches.dialogs.shown, c.reason.empty() ? std::vector<testing::FakeDialogs::Shown>{} : box)
+            << c.what;
     }
 }
 
@@ -324,7 +359,8 @@ TEST(QtShellOpen, WineStartsDetachedWithThePrefixAndTheProgramsFolder)
     const std::string oldPath = ::getenv("PATH") ? ::getenv("PATH") : "";
     ::setenv("PATH", (root + "/bin:" + oldPath).c_str(), 1);
     testing::FakeDialogs dialogs;
-    QtShell(dialogs).open(games + "/StarCraft.exe");
+    PlainWine wine;
+    QtShell(dialogs, wine).open(games + "/StarCraft.exe");
     ::setenv("PATH", oldPath.c_str(), 1);
 
     for (int i = 0; i < 1000 && !fs::exists(record); ++i)

@@ -1,5 +1,7 @@
 #include "WindowsFixture.h"
 
+#include "fakes/LauncherHomes.h"
+
 #include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
@@ -61,6 +63,19 @@ protected:
             dialog->reject();
         });
     }
+
+    // Starts as on a first run, answers Yes to the question for the game, and returns the folder its
+    // dialog opened at, and the window.
+    std::string firstRunsFolder(std::unique_ptr<Tmainform>& window)
+    {
+        store.keys.clear();
+        dialogs.answers = {true};
+        std::string folder;
+        recordFolderOf("OpenDialog1", folder);
+        window = std::make_unique<Tmainform>(services);
+        window->show();
+        return folder;
+    }
 };
 
 TEST_F(StartFolderTest, TheGameQuestionsDialogStartsAtTheGameInThePrefix)
@@ -68,16 +83,24 @@ TEST_F(StartFolderTest, TheGameQuestionsDialogStartsAtTheGameInThePrefix)
     for (Prefix kind : {Prefix::WithGame, Prefix::Empty, Prefix::None}) {
         fs::remove_all(prefix());
         makePrefix(kind);
-        store.keys.clear();
-        dialogs.answers = {true};
-        std::string folder;
-        recordFolderOf("OpenDialog1", folder);
-        Tmainform window(services);
-        window.show();
+        std::unique_ptr<Tmainform> window;
+        EXPECT_EQ(firstRunsFolder(window), expected(kind)) << static_cast<int>(kind);
+        EXPECT_EQ(window->scRegistry().ScDir, "") << "a cancelled dialog still returns its preset \"*.exe\"";
+        EXPECT_EQ(window->executableDialogFileName(), "*.exe");
+    }
+}
 
-        EXPECT_EQ(folder, expected(kind)) << static_cast<int>(kind);
-        EXPECT_EQ(window.scRegistry().ScDir, "") << "a cancelled dialog still returns its preset \"*.exe\"";
-        EXPECT_EQ(window.executableDialogFileName(), "*.exe");
+// The first run's question for the game opens at the game wherever today's launchers keep it.
+TEST_F(StartFolderTest, TheGameQuestionsDialogStartsAtTheGameInEachLaunchersLayout)
+{
+    for (const LauncherLayout& layout : kLauncherLayouts) {
+        TempDir home;
+        TempDir elsewhere;
+        // With XDG_DATA_HOME set, as the launchers honour it.
+        const std::string installedGame = layout.make(home.path(), elsewhere.path(), home / "data");
+        launcherHome = WineHome{home.path(), "", {}, home / "data"};
+        std::unique_ptr<Tmainform> window;
+        EXPECT_EQ(firstRunsFolder(window), installedGame) << layout.name;
     }
 }
 

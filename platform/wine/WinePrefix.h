@@ -2,9 +2,13 @@
 
 #include "platform/GameLocator.h"
 
+#include <ctime>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
+
+#include <sys/types.h>
 
 namespace zelvane {
 
@@ -12,6 +16,8 @@ namespace zelvane {
 struct WineHome {
     std::string home;               // the user's home folder
     std::string winePrefixVariable; // the WINEPREFIX variable; empty when it is not set
+    std::string configHome;         // XDG_CONFIG_HOME; empty (or relative, which is ignored): ~/.config
+    std::string dataHome;           // XDG_DATA_HOME; empty (or relative): ~/.local/share
 
     // This user's, from the environment.
     static WineHome ofThisUser();
@@ -31,6 +37,8 @@ std::string installedGameFolder(const std::string& prefix);
 // The game folder in one of several Wine prefixes, else the first prefix's drive_c that exists. Where more
 // than one prefix holds the game, the game folder changed last wins (its own modification time: installing or
 // patching the game changes it), as the copy the player uses; between equal times, the earlier prefix.
+// What each registry recorded is kept by the file's identity, size and modification time, so that a second
+// look reads only the registries that changed.
 class WinePrefixLocator final : public GameLocator {
 public:
     // The prefixes to look in, in order; asked afresh each time, as launchers make and remove them.
@@ -41,8 +49,18 @@ public:
 
     std::string startFolder() override;
 
+    // What a prefix's registry recorded of the game, as the file was when read.
+    struct Recorded {
+        dev_t device = 0;
+        ino_t inode = 0;
+        off_t size = -1;
+        std::timespec changed{};
+        std::vector<std::string> paths; // the Windows paths of the game folder, in the order looked at
+    };
+
 private:
     Prefixes m_prefixes;
+    std::map<std::string, Recorded> m_recorded; // by prefix
 };
 
 } // namespace zelvane

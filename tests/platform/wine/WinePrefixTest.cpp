@@ -1,7 +1,7 @@
-#include "platform/winereg/WinePrefix.h"
+#include "platform/wine/WinePrefix.h"
 
-#include "StoreTestFiles.h"
 #include "fakes/TempDir.h"
+#include "platform/winereg/StoreTestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -142,12 +142,12 @@ TEST_F(WinePrefixTest, StartsAtTheGameElseAtDriveCElseNowhere)
 TEST(WineHomeTest, WinesOwnPrefixesAreTheFolderWineprefixNamesThenDotWine)
 {
     using Prefixes = std::vector<std::string>;
-    EXPECT_EQ((WineHome{"/home/ann", "/games/wine"}.ownPrefixes()),
+    EXPECT_EQ((WineHome{"/home/ann", "/games/wine", {}, {}}.ownPrefixes()),
               (Prefixes{"/games/wine", "/home/ann/.wine"}));
-    EXPECT_EQ((WineHome{"/home/ann", "relative/wine"}.ownPrefixes()), Prefixes{"/home/ann/.wine"})
+    EXPECT_EQ((WineHome{"/home/ann", "relative/wine", {}, {}}.ownPrefixes()), Prefixes{"/home/ann/.wine"})
         << "Wine refuses a relative one";
-    EXPECT_EQ((WineHome{"/home/ann", ""}.ownPrefixes()), Prefixes{"/home/ann/.wine"});
-    EXPECT_EQ((WineHome{"", ""}.ownPrefixes()), Prefixes{});
+    EXPECT_EQ((WineHome{"/home/ann", "", {}, {}}.ownPrefixes()), Prefixes{"/home/ann/.wine"});
+    EXPECT_EQ((WineHome{"", "", {}, {}}.ownPrefixes()), Prefixes{});
 }
 
 // Several prefixes, as launchers leave them: the game folder changed last wins, whatever the order.

@@ -1,4 +1,4 @@
-#include "platform/yaml/LauncherPrefixes.h"
+#include "platform/wine/LauncherPrefixes.h"
 
 #include "fakes/FakeWinePrefix.h"
 #include "fakes/TempDir.h"
@@ -29,14 +29,9 @@ protected:
         fs::create_directories(fs::path(at(rel)).parent_path());
         std::ofstream(at(rel)) << content;
     }
-    void program(const std::string& rel) const
-    {
-        write(rel, "#!/bin/sh\n");
-        fs::permissions(at(rel), fs::perms::owner_all);
-    }
     std::vector<std::string> prefixes(const std::string& winePrefix = {}) const
     {
-        return winePrefixesOf({home(), winePrefix});
+        return winePrefixesOf({home(), winePrefix, {}, {}});
     }
     std::string gameFound() const
     {
@@ -70,6 +65,22 @@ TEST_F(LauncherHome, PrefixesComeInTheLaunchersOrderEachOnce)
     write(".config/lutris/games/e.yml", "game: [unclosed\n");
     write(".config/lutris/games/f.yml", "- just\n- a list\n");
     ASSERT_EQ(::mkfifo(at(".config/lutris/games/g.yml").c_str(), 0600), 0); // would block a plain read
+    write(".local/share/lutris/games/ignored-1.yml", "game:\n  prefix: " + elsewhere / "ignored" + "\n");
+    makeWinePrefix(elsewhere / "ignored"); // the data folder's games count only without ~/.config/lutris
+    makeWinePrefix(elsewhere / "flatpak-lutris");
+    write(".var/app/net.lutris.Lutris/data/lutris/games/f-1.yml",
+          "game:\n  prefix: " + elsewhere / "flatpak-lutris" + "\n");
+    makeWinePrefix(elsewhere / "placed");
+    write(".local/share/bottles/bottles/placed/placeholder.yml", "Path: " + elsewhere / "placed" + "\n");
+    makeWinePrefix(elsewhere / "moved/m");
+    write(".local/share/bottles/data.yml", "custom_bottles_path: " + elsewhere / "moved" + "\n");
+    makeWinePrefix(elsewhere / "library/steamapps/compatdata/7/pfx");
+    write(".local/share/Steam/steamapps/libraryfolders.vdf",
+          "\"libraryfolders\"\n{\n\t\"1\"\n\t{\n\t\t\"path\"\t\t\"" + elsewhere / "library" + "\"\n\t}\n}\n");
+    makeWinePrefix(at("snap/steam/common/.local/share/Steam/steamapps/compatdata/9/pfx"));
+    makeWinePrefix(elsewhere / "heroic/pfx");
+    write(".config/heroic/GamesConfig/game.json",
+          "{\"game\": {\"winePrefix\": \"" + elsewhere / "heroic" + "\"}}");
 
     const std::vector<std::string> expected{
         elsewhere / "env",
@@ -79,10 +90,17 @@ TEST_F(LauncherHome, PrefixesComeInTheLaunchersOrderEachOnce)
         at("Games/lutris-b"),
         elsewhere / "game-prefix",
         elsewhere / "wine-prefix",
+        elsewhere / "flatpak-lutris",
         at(".local/share/bottles/bottles/b"),
+        elsewhere / "placed",
+        elsewhere / "moved/m",
         at(".var/app/com.usebottles.bottles/data/bottles/bottles/f"),
         at(".steam/steam/steamapps/compatdata/220/pfx"),
+        elsewhere / "library/steamapps/compatdata/7/pfx",
+        at("snap/steam/common/.local/share/Steam/steamapps/compatdata/9/pfx"),
         at(".PlayOnLinux/wineprefix/p"),
+        elsewhere / "heroic/pfx",
+        elsewhere / "heroic",
         at("Games/Heroic/Prefixes/default"),
         at("Games/Heroic/Prefixes/h"),
         at("Games/Heroic/Prefixes/default/d"),
@@ -126,41 +144,10 @@ TEST(LauncherLayouts, TheGameIsFoundInEachLaunchersPrefix)
         if (outside)
             std::ofstream(home / ".config/lutris/games/starcraft-1.yml")
                 << "game:\n  prefix: " << prefix << "\n";
-        const WineHome wineHome{home.path(), ""};
+        const WineHome wineHome{home.path(), "", {}, {}};
         EXPECT_EQ(WinePrefixLocator([&] { return winePrefixesOf(wineHome); }).startFolder(), game)
             << c.launcher;
     }
-}
-
-TEST_F(LauncherHome, LutrisAndBottlesPrefixesRunWithTheirOwnWineWhenItIsThere)
-{
-    const std::string lutris = makeWinePrefix(at("Games/starcraft"));
-    const std::string lutrisDefault = makeWinePrefix(at("Games/brood-war"));
-    const std::string lutrisGone = makeWinePrefix(at("Games/old"));
-    const std::string bottle = makeWinePrefix(at(".local/share/bottles/bottles/StarCraft"));
-    const std::string escaping = makeWinePrefix(at(".local/share/bottles/bottles/Escape"));
-    const std::string plain = makeWinePrefix(at(".wine"));
-    write(".config/lutris/games/starcraft-1.yml",
-          "game:\n  prefix: " + lutris + "/\nwine:\n  version: lutris-7.2\n");
-    write(".config/lutris/games/brood-war-2.yml", "game:\n  prefix: " + lutrisDefault + "\n");
-    write(".config/lutris/runners/wine.yml", "wine:\n  version: lutris-GE-8\n");
-    write(".config/lutris/games/old-3.yml",
-          "game:\n  prefix: " + lutrisGone + "\nwine:\n  version: lutris-5.0\n");
-    write(bottle.substr(home().size() + 1) + "/bottle.yml", "Name: StarCraft\nRunner: soda-7.0-9\n");
-    write(escaping.substr(home().size() + 1) + "/bottle.yml", "Runner: ../../../../../../usr\n");
-    program(".local/share/lutris/runners/wine/lutris-7.2/bin/wine");
-    program(".local/share/lutris/runners/wine/lutris-GE-8/bin/wine");
-    program(".local/share/bottles/runners/soda-7.0-9/bin/wine");
-    program("usr/bin/wine");
-
-    LauncherWine runners({home(), ""});
-    EXPECT_EQ(runners.wineFor(lutris), at(".local/share/lutris/runners/wine/lutris-7.2/bin/wine"));
-    EXPECT_EQ(runners.wineFor(lutrisDefault), at(".local/share/lutris/runners/wine/lutris-GE-8/bin/wine"));
-    EXPECT_EQ(runners.wineFor(lutrisGone), "") << "the runner was removed: the system's wine";
-    EXPECT_EQ(runners.wineFor(bottle), at(".local/share/bottles/runners/soda-7.0-9/bin/wine"));
-    EXPECT_EQ(runners.wineFor(escaping), "") << "a runner name is a name, not a path";
-    EXPECT_EQ(runners.wineFor(plain), "");
-    EXPECT_EQ(runners.wineFor(at("nowhere")), "");
 }
 
 } // namespace

@@ -1,10 +1,10 @@
-#include "platform/winereg/WinePrefix.h"
+#include "platform/wine/WinePrefix.h"
 
 #include "base/Ascii.h"
 #include "base/WineName.h"
+#include "platform/posix/HomeFolder.h"
 #include "platform/posix/WholeFile.h"
 #include "platform/winereg/RegHive.h"
-#include "platform/winereg/WineRegistry.h"
 
 #include <algorithm>
 #include <atomic>
@@ -108,6 +108,25 @@ std::vector<std::string> recordedPaths(const reg::Hive& hive)
     return paths;
 }
 
+// The game folders that the registry file records; none when it records none or cannot be read.
+std::vector<std::string> recordedIn(const std::string& registryFile)
+{
+    std::string content;
+    if (!mayHoldGameKey(registryFile) ||
+        posix::readWholeFile(registryFile, content) != posix::ReadResult::Read)
+        return {};
+    const std::optional<reg::Hive> hive = reg::Hive::parse(std::move(content));
+    return hive ? recordedPaths(*hive) : std::vector<std::string>();
+}
+
+std::string firstFolder(const std::string& prefix, const std::vector<std::string>& recorded)
+{
+    for (const std::string& path : recorded)
+        if (std::string folder = linuxPathInPrefix(prefix, path); isFolder(folder))
+            return folder;
+    return {};
+}
+
 // A game folder found in a prefix, with the time it was last changed.
 struct Candidate {
     std::string folder;
@@ -119,29 +138,52 @@ bool operator>(const std::timespec& a, const std::timespec& b)
     return a.tv_sec != b.tv_sec ? a.tv_sec > b.tv_sec : a.tv_nsec > b.tv_nsec;
 }
 
-// The game in `prefix`; nothing when there is none, or the prefix cannot be read.
-std::optional<Candidate> gameIn(const std::string& prefix)
+bool operator==(const std::timespec& a, const std::timespec& b)
 {
-    try {
-        std::string folder = installedGameFolder(prefix);
-        struct stat info {};
-        if (folder.empty() || ::stat(folder.c_str(), &info) != 0)
-            return std::nullopt;
-        return Candidate{std::move(folder), info.st_mtim};
-    } catch (const std::exception&) {
-        return std::nullopt;
-    }
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
 }
 
-// The game in each of `prefixes`, in their order. A few threads read them at once: a home may hold hundreds
-// of prefixes, and their registries run to megabytes each.
-std::vector<std::optional<Candidate>> gamesIn(const std::vector<std::string>& prefixes)
+using Recorded = WinePrefixLocator::Recorded;
+
+// What the prefix's registry records: `known` when the file is still the one it was read from, else read
+// afresh.
+Recorded recordedNow(const std::string& prefix, const Recorded* known)
 {
-    std::vector<std::optional<Candidate>> games(prefixes.size());
+    const std::string registryFile = join(prefix, "system.reg");
+    struct stat info {};
+    if (::stat(registryFile.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+        return {};
+    if (known && known->device == info.st_dev && known->inode == info.st_ino && known->size == info.st_size &&
+        known->changed == info.st_mtim)
+        return *known;
+    return {info.st_dev, info.st_ino, info.st_size, info.st_mtim, recordedIn(registryFile)};
+}
+
+// The game in `prefix` from what its registry records; nothing when there is none.
+std::optional<Candidate> gameIn(const std::string& prefix, const Recorded& recorded)
+{
+    std::string folder = firstFolder(prefix, recorded.paths);
+    struct stat info {};
+    if (folder.empty() || ::stat(folder.c_str(), &info) != 0)
+        return std::nullopt;
+    return Candidate{std::move(folder), info.st_mtim};
+}
+
+// What the registry of each of `prefixes` records, in their order. A few threads read them at once: a home
+// may hold hundreds of prefixes, and their registries run to megabytes each.
+std::vector<Recorded> recordedIn(const std::vector<std::string>& prefixes,
+                                 const std::vector<const Recorded*>& known)
+{
+    std::vector<Recorded> recorded(prefixes.size());
     std::atomic<std::size_t> next{0};
     const auto work = [&] {
-        for (std::size_t i; (i = next++) < prefixes.size();)
-            games[i] = gameIn(prefixes[i]);
+        for (std::size_t i; (i = next++) < prefixes.size();) {
+            try {
+                recorded[i] = prefixes[i].empty() ? Recorded{} : recordedNow(prefixes[i], known[i]);
+            } catch (const std::exception&) {
+                recorded[i] = {}; // a prefix that cannot be read holds nothing
+            }
+        }
     };
     const std::size_t helpers = std::min<std::size_t>(
         {std::max(std::thread::hardware_concurrency(), 1u) - 1, 3, prefixes.size() / 16});
@@ -151,15 +193,18 @@ std::vector<std::optional<Candidate>> gamesIn(const std::vector<std::string>& pr
     work();
     for (std::jthread& thread : threads)
         thread.join();
-    return games;
+    return recorded;
 }
 
 } // namespace
 
 WineHome WineHome::ofThisUser()
 {
-    const char* prefix = std::getenv("WINEPREFIX");
-    return {homeFolder(), prefix ? prefix : ""};
+    const auto variable = [](const char* name) {
+        const char* value = std::getenv(name);
+        return std::string(value ? value : "");
+    };
+    return {homeFolder(), variable("WINEPREFIX"), variable("XDG_CONFIG_HOME"), variable("XDG_DATA_HOME")};
 }
 
 std::vector<std::string> WineHome::ownPrefixes() const
@@ -189,18 +234,7 @@ std::string linuxPathInPrefix(const std::string& prefix, const std::string& wind
 
 std::string installedGameFolder(const std::string& prefix)
 {
-    const std::string registryFile = prefix.empty() ? std::string() : join(prefix, "system.reg");
-    std::string content;
-    if (registryFile.empty() || !mayHoldGameKey(registryFile) ||
-        posix::readWholeFile(registryFile, content) != posix::ReadResult::Read)
-        return {};
-    const std::optional<reg::Hive> hive = reg::Hive::parse(std::move(content));
-    if (!hive)
-        return {};
-    for (const std::string& recorded : recordedPaths(*hive))
-        if (std::string folder = linuxPathInPrefix(prefix, recorded); isFolder(folder))
-            return folder;
-    return {};
+    return prefix.empty() ? std::string() : firstFolder(prefix, recordedIn(join(prefix, "system.reg")));
 }
 
 WinePrefixLocator::WinePrefixLocator(std::string prefix)
@@ -214,10 +248,22 @@ std::string WinePrefixLocator::startFolder()
 {
     try {
         const std::vector<std::string> prefixes = m_prefixes();
+        std::vector<const Recorded*> known;
+        for (const std::string& prefix : prefixes) {
+            const auto found = m_recorded.find(prefix);
+            known.push_back(found == m_recorded.end() ? nullptr : &found->second);
+        }
+        std::vector<Recorded> recorded = recordedIn(prefixes, known);
         std::optional<Candidate> newest;
-        for (std::optional<Candidate>& game : gamesIn(prefixes))
-            if (game && (!newest || game->changed > newest->changed))
+        for (std::size_t i = 0; i < prefixes.size(); ++i)
+            if (std::optional<Candidate> game = gameIn(prefixes[i], recorded[i]);
+                game && (!newest || game->changed > newest->changed))
                 newest = std::move(game);
+        // Only the prefixes there now are kept: launchers make and remove them.
+        std::map<std::string, Recorded> kept;
+        for (std::size_t i = 0; i < prefixes.size(); ++i)
+            kept.emplace(prefixes[i], std::move(recorded[i]));
+        m_recorded = std::move(kept);
         if (newest)
             return newest->folder;
         for (const std::string& prefix : prefixes)
