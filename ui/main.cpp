@@ -8,6 +8,7 @@
 #include "ui/MapListView.h"
 #include "ui/MapTips.h"
 #include "ui/PlayerFilterBox.h"
+#include "ui/ScreenPixels.h"
 #include "ui/WindowStyle.h"
 
 #include <QAbstractButton>
@@ -54,6 +55,7 @@ Tmainform::Tmainform(const AppServices& services)
     : m_services(services),
       m_openDialog1(QStringLiteral("OpenDialog1"), QStringLiteral("*.exe"), &services.gameLocator)
 {
+    installScreenPixelAccessibility();
     setObjectName(QStringLiteral("mainform"));
     setWindowTitle(QStringLiteral("Zelvane 3.0 BETA!  by Quarvis"));
     auto* client = new QWidget(this);
