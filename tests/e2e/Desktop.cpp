@@ -157,11 +157,18 @@ Window Desktop::startReceiver(const std::string& title, const std::string& file)
     return waitForWindow(title);
 }
 
+void Desktop::addProgramEnvironment(const std::vector<std::string>& entries)
+{
+    m_programEnvironment.insert(m_programEnvironment.end(), entries.begin(), entries.end());
+}
+
 void Desktop::launchProgram()
 {
+    std::vector<std::string> env = environment();
+    env.insert(env.end(), m_programEnvironment.begin(), m_programEnvironment.end());
     // Its standard error on the pipe too: what it tells the player goes there as well.
     m_program = std::make_unique<ChildProcess>(
-        std::vector<std::string>{"/bin/sh", "-c", "exec \"$0\" 2>&1", ZELVANE_PROGRAM}, environment());
+        std::vector<std::string>{"/bin/sh", "-c", "exec \"$0\" 2>&1", ZELVANE_PROGRAM}, env);
 }
 
 Shown Desktop::startProgram()
@@ -180,6 +187,18 @@ bool Desktop::programSays(const std::string& line, std::chrono::milliseconds pat
             return true;
     }
     return false;
+}
+
+Place Desktop::screenPlace(Window window) const
+{
+    XWindowAttributes attributes{};
+    int x = 0;
+    int y = 0;
+    Window child = 0;
+    if (!XGetWindowAttributes(display(), window, &attributes) ||
+        !XTranslateCoordinates(display(), window, DefaultRootWindow(display()), 0, 0, &x, &y, &child))
+        return {};
+    return {x, y, attributes.width, attributes.height};
 }
 
 std::vector<Window> Desktop::stacking() const
@@ -282,6 +301,11 @@ void Desktop::click(const Shown& window, Place control, int clicks)
              std::to_string(control.left + control.width / 2),
              std::to_string(top + control.top + control.height / 2), "click", "--repeat",
              std::to_string(clicks), "1"});
+}
+
+void Desktop::clickAt(int x, int y)
+{
+    xdotool({"mousemove", "--sync", std::to_string(x), std::to_string(y), "click", "1"});
 }
 
 void Desktop::chooseMenu(const Shown& mainWindow, const char* menu)

@@ -61,6 +61,8 @@ protected:
     Shown startProgram();
     // Starts the program without waiting: a first run asks its questions before the main window shows.
     void launchProgram();
+    // Entries ("NAME=value") for the program's environment, on top of the desktop's; before it starts.
+    void addProgramEnvironment(const std::vector<std::string>& entries);
     // Waits for the program to write this line to its standard output or error, passing over others.
     bool programSays(const std::string& line, std::chrono::milliseconds patience = std::chrono::seconds(15));
 
@@ -77,12 +79,16 @@ protected:
     // A menu (a window the window manager does not manage) is open.
     bool popupIsShown() const;
     Window activeWindow() const;
+    // Where the window lies on the screen, in the screen's pixels.
+    Place screenPlace(Window window) const;
     // The managed windows, bottom first, as the window manager stacks them.
     std::vector<Window> stacking() const;
     std::string titleOf(Window window) const;
 
     // The user's hands.
     void click(const Shown& window, Place control, int clicks = 1);
+    // A click at this point of the screen.
+    void clickAt(int x, int y);
     void chooseMenu(const Shown& mainWindow, const char* menu);
     void typeText(const std::string& text);
     void pressKeys(const std::string& keys);
@@ -106,6 +112,7 @@ private:
     TempDir m_home;
     std::unique_ptr<ChildProcess> m_program;
     std::vector<std::unique_ptr<ChildProcess>> m_receivers;
+    std::vector<std::string> m_programEnvironment;
 };
 
 } // namespace zelvane::testing
