@@ -39,12 +39,35 @@ const QKeySequence kSearchKey(Qt::CTRL | Qt::Key_F);
 const QKeySequence kAboutKey(Qt::Key_F1);
 const QKeySequence kSettingsKey(Qt::CTRL | Qt::Key_Comma);
 
+// A button's key clicks it at once. Qt's own shortcut shows the button pressed and clicks 100 ms later,
+// so keys typed ahead were lost: F5 then Ctrl+M reached a Select Map still disabled before the scan.
+class ClickOnShortcut final : public QObject {
+public:
+    explicit ClickOnShortcut(QAbstractButton* button) : QObject(button), m_button(button)
+    {
+        button->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched != m_button || event->type() != QEvent::Shortcut)
+            return false;
+        m_button->click();
+        return true;
+    }
+
+private:
+    QAbstractButton* m_button;
+};
+
 // Gives a button its key, and names the key where a player looks for it: the tooltip, and the description
 // that a screen reader reads after the caption. The caption stays as it is.
 void giveShortcut(QAbstractButton* button, const QKeySequence& key)
 {
     const QString name = key.toString(QKeySequence::NativeText);
     button->setShortcut(key);
+    new ClickOnShortcut(button);
     button->setToolTip(QStringLiteral("%1 (%2)").arg(button->text(), name));
     button->setAccessibleDescription(QStringLiteral("Shortcut: %1").arg(name));
 }

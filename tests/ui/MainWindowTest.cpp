@@ -184,11 +184,12 @@ TEST_F(MainWindowTest, EachCommandHasAKeyThatWorksFromThePlayerFilter)
     window().show();
     QWidget* filter = keyTarget();
 
+    // Typed ahead, as a player who knows them does: each key acts at once, so Select Map is already enabled.
     QTest::keyClick(filter, Qt::Key_F5);
-    ASSERT_TRUE(QTest::qWaitFor([this] { return fileSystem.scans == 1; })) << "F5 did not scan";
-    EXPECT_EQ(window().mapCount(), 3);
     QTest::keyClick(filter, Qt::Key_M, Qt::ControlModifier);
-    EXPECT_TRUE(QTest::qWaitFor([this] { return keyboard.typed.size() == 1; })) << "Ctrl+M did not pick";
+    EXPECT_EQ(fileSystem.scans, 1) << "F5 did not scan";
+    EXPECT_EQ(window().mapCount(), 3);
+    EXPECT_EQ(keyboard.typed.size(), 1u) << "Ctrl+M did not pick";
     EXPECT_EQ(window().selectedMap(), 1);
     QTest::keyClick(filter, Qt::Key_L, Qt::ControlModifier);
     EXPECT_TRUE(QTest::qWaitFor([this] { return shell.opened.size() == 1; })) << "Ctrl+L did not launch";
