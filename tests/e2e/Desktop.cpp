@@ -16,19 +16,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr auto kPatience = 10s;
-
-template <typename Done> bool waitFor(Done done, std::chrono::milliseconds patience = kPatience)
-{
-    for (auto deadline = std::chrono::steady_clock::now() + patience;
-         std::chrono::steady_clock::now() < deadline;) {
-        if (done())
-            return true;
-        std::this_thread::sleep_for(20ms);
-    }
-    return done();
-}
-
 std::vector<unsigned long> longsOf(Display* display, Window window, const char* name, Atom type)
 {
     Atom actual = None;
@@ -364,6 +351,15 @@ void Desktop::enterPath(const std::string& path)
 void Desktop::pressKeys(const std::string& keys)
 {
     xdotool({"key", keys});
+}
+
+void Desktop::switchWindows(int tabs)
+{
+    std::vector<std::string> arguments{"keydown", "alt"};
+    for (int tab = 0; tab < tabs; ++tab)
+        arguments.insert(arguments.end(), {"key", "Tab"});
+    arguments.insert(arguments.end(), {"keyup", "alt"});
+    xdotool(arguments);
 }
 
 void Desktop::moveWindow(Window window, int x, int y)

@@ -15,9 +15,23 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace zelvane::testing {
+
+// Waits until `done` holds, looking every 20 ms; false when it did not within `patience`.
+template <typename Done>
+bool waitFor(Done done, std::chrono::milliseconds patience = std::chrono::seconds(10))
+{
+    for (auto deadline = std::chrono::steady_clock::now() + patience;
+         std::chrono::steady_clock::now() < deadline;) {
+        if (done())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return done();
+}
 
 // A control's place inside its window's client area (left, top, width, height), as the windows lay out.
 struct Place {
@@ -92,6 +106,8 @@ protected:
     void chooseMenu(const Shown& mainWindow, const char* menu);
     void typeText(const std::string& text);
     void pressKeys(const std::string& keys);
+    // Alt held down over `tabs` presses of Tab: the window manager's switch to another window.
+    void switchWindows(int tabs);
     // Types a path into a file dialog's file name edit and presses Enter, as a user who knows the path.
     void enterPath(const std::string& path);
     // Drags the window to this place on the screen.
