@@ -14,7 +14,7 @@ packages=(
   clang libclang-rt-14-dev clang-format lintian
   gcc-mingw-w64-x86-64 wine wine64
   sway mutter kwin-wayland xwayland dbus-daemon x11-xserver-utils qt6-wayland
-  xdg-utils
+  xdg-utils at-spi2-core libglib2.0-bin libxi-dev
   python3
 )
 
