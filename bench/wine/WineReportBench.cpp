@@ -27,6 +27,7 @@
 #include <sstream>
 
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -100,6 +101,8 @@ public:
         for (int i = 0; i < processes; ++i) {
             const pid_t pid = fork();
             if (pid == 0) {
+                // Ends with the bench however the bench ends, so that no busy process outlives it.
+                prctl(PR_SET_PDEATHSIG, SIGKILL);
                 volatile unsigned long spin = 0;
                 for (;;)
                     spin = spin + 1;
@@ -119,12 +122,13 @@ private:
     std::vector<pid_t> m_pids;
 };
 
-// A report with every character the key syntax reserves and the layout's own letters.
+// A report with every character the key syntax reserves and the layout's own letters, and runs of
+// dead-key characters apart (those of the Wine-window tests, which went wrong where packed ones did not).
 std::string reportFor(const std::string& layout)
 {
-    const std::string name = layout == "de"   ? "(2){x}[y]~+%@\\|äöüß€^`´êÊé.scx"
-                             : layout == "fr" ? "(3){x}[y]~+%@\\|àçèù€êëô.scx"
-                             : layout == "es" ? "(3){x}[y]~+%@\\|ñáéÜ^`.scx"
+    const std::string name = layout == "de" ? "(2){x}[y]~+%@\\|äöüß€^`´êÊé ^x `´ éèêÊ Île.scx"
+                             : layout == "fr" ? "(3){x}[y]~+%@\\|àçèù€êëô Forêt Noël ô^~ Ève.scx"
+                             : layout == "es" ? "(3){x}[y]~+%@\\|ñáéÜ^` á é í ó ú Ü ^` ¨.scx"
                                               : "(4){x}[y]~+^%@\\|.scx";
     return composeReportLine(name, "All Maps", "15/12/2026 14:05:09",
                              "(8)The Hunters of Nordic Valley 2.1.scm");
