@@ -41,7 +41,10 @@ bool hasXTest(Display* display)
 
 } // namespace
 
-X11KeySink::X11KeySink(x11::KeyPacing pacing) : m_pacer(pacing, [this] { return catchUp(); }) {}
+X11KeySink::X11KeySink(x11::KeyPacing pacing)
+    : m_pacer(pacing, [this](int answers) { return catchUp(answers); })
+{
+}
 
 X11KeySink::~X11KeySink()
 {
@@ -138,12 +141,15 @@ void X11KeySink::keepFocus()
                      x11::pingWindow(*m_connection, m_focus, PingWait));
 }
 
-// The first answer says that the receiver has read every key sent so far, and the second that it has
-// taken them from its queue, each turned into a character with the AltGr state it was typed with.
-bool X11KeySink::catchUp() const
+// The first answer says that the receiver has read every key sent so far; the ones after it, each asked
+// for once the one before has come, that it has read its events again that many times since, which it
+// does as it takes the keys from its queue (KeyPacer says how many it takes).
+bool X11KeySink::catchUp(int answers) const
 {
-    return x11::pingWindow(*m_connection, m_focus, PingWait) &&
-           x11::pingWindow(*m_connection, m_focus, PingWait);
+    for (int i = 0; i < answers; ++i)
+        if (!x11::pingWindow(*m_connection, m_focus, PingWait))
+            return false;
+    return true;
 }
 
 // Catching up can take a while: the window may have lost the focus meanwhile.

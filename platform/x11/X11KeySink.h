@@ -33,7 +33,7 @@ private:
     bool connect();
     void waitForUserModifiers() const;
     Window focus() const;
-    bool catchUp() const;
+    bool catchUp(int answers) const;
     bool stillFocused();
     bool typeStroke(const KeyStroke& stroke);
     bool setAltGr(bool down);

@@ -1,5 +1,6 @@
 #include "platform/x11/X11WindowActivator.h"
 
+#include "base/Ascii.h"
 #include "platform/x11/OwnWindows.h"
 #include "platform/x11/Polling.h"
 #include "platform/x11/TitleMatch.h"
@@ -30,8 +31,16 @@ constexpr auto PingWait = 1000ms;
 // managers honour without focus-stealing prevention.
 constexpr long SourceIsPager = 2;
 
-// The title Wine gives the window of a virtual desktop (`wine explorer /desktop=NAME`) ends so.
+// The title Wine gives the window of a virtual desktop (`wine explorer /desktop=NAME`) ends so: "- Wine
+// desktop" up to Wine 8, "- Wine Desktop" since, so the case of its letters does not count.
 constexpr std::string_view WineDesktopEnd = " - Wine desktop";
+
+bool isWineDesktop(const std::string& title)
+{
+    return title.size() >= WineDesktopEnd.size() &&
+           equalIgnoringAsciiCase(std::string_view(title).substr(title.size() - WineDesktopEnd.size()),
+                                  WineDesktopEnd);
+}
 
 // A window that may receive the report, and the Wine desktop window it lies in (None at the top level).
 struct Candidate {
@@ -48,7 +57,7 @@ std::vector<Candidate> candidates(const Connection& connection)
         found.push_back({window, None, x11::windowTitle(connection, window)});
     const std::size_t topLevel = found.size();
     for (std::size_t i = 0; i < topLevel; ++i) {
-        if (!found[i].title.ends_with(WineDesktopEnd))
+        if (!isWineDesktop(found[i].title))
             continue;
         for (Window inside : x11::titledChildren(connection, found[i].window))
             found.push_back({inside, found[i].window, x11::windowTitle(connection, inside)});
