@@ -61,16 +61,16 @@ bool deliverReport(const std::string& keys, const std::string& windowName, const
         route.notice.tell(noWindowNameText());
         return false;
     }
-    Stop stop = Stop::NoKeyboard;
-    bool focused = false;
-    const bool typed = route.keyboard.SendKeysWhenReady(keys, false, [&] {
-        focused = bringToFront(windowName, route, stop);
-        return focused;
-    });
-    if (typed)
+    // The keys are read and their boxes shown first (a box would take the focus from the game), then the
+    // game's window comes to the front, then the keys go out: each step only once the one before it held.
+    const std::unique_ptr<TypingJob> job = route.keyboard.prepare(keys);
+    if (!job) {
+        route.notice.tell(noKeyboardText());
+        return false;
+    }
+    Stop stop = Stop::FocusLost;
+    if (bringToFront(windowName, route, stop) && job->type())
         return true;
-    if (focused)
-        stop = Stop::FocusLost;
     // The player who pressed Cancel knows already.
     if (stop != Stop::Cancelled)
         route.notice.tell(stopText(stop, windowName));
