@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/KeySink.h"
+
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -21,6 +23,11 @@ public:
     TypingJob(const TypingJob&) = delete;
     TypingJob& operator=(const TypingJob&) = delete;
 
+    // Whether allow() will have the desktop ask the player.
+    virtual TypingConsent consent() const { return TypingConsent::NotAsked; }
+    // Lets the desktop decide whether the keys may go out, where it does; empty when they may, else why
+    // not. Returns once it has answered, with nothing sent before.
+    virtual std::string allow() { return {}; }
     // Types the keys into the window that has the focus now, each only while that window keeps it: once
     // it loses it, typing stops. True when it reached the end; a job types once. Throws
     // KeyConversionError for a repeat count that is not a number, after typing what came before it.

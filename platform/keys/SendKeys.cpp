@@ -297,6 +297,9 @@ public:
 
     const std::vector<std::string>& boxes() const { return m_plan.boxes; }
 
+    TypingConsent consent() const override { return m_keyboard.consent(); }
+    std::string allow() override { return m_keyboard.allowTyping(); }
+
     bool type() override
     {
         if (std::exchange(m_typed, true))
