@@ -99,6 +99,9 @@ public:
     std::vector<std::string> typed;
     bool focusKept = true;
     std::vector<std::string> prepared;
+    // What the desktop does before the keys may go out: asks or not, and refuses with a reason.
+    TypingConsent consent = TypingConsent::NotAsked;
+    std::string refusal;
 
     bool SendKeys(const std::string& keys, bool) override
     {
@@ -114,6 +117,8 @@ public:
 private:
     struct Job final : TypingJob {
         Job(FakeKeyTyper& owner, std::string text) : typer(owner), keys(std::move(text)) {}
+        TypingConsent consent() const override { return typer.consent; }
+        std::string allow() override { return typer.refusal; }
         bool type() override { return typer.SendKeys(keys, false) && typer.focusKept; }
         FakeKeyTyper& typer;
         std::string keys;
