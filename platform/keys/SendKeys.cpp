@@ -325,7 +325,7 @@ SendKeysTyper::SendKeysTyper(KeySink& keyboard, Dialogs& dialogs) : m_keyboard(k
 bool SendKeysTyper::SendKeys(const std::string& keys, bool /*wait*/)
 {
     std::unique_ptr<TypingJob> job = prepare(keys);
-    return job && job->type();
+    return job && job->allow().empty() && job->type();
 }
 
 std::unique_ptr<TypingJob> SendKeysTyper::prepare(const std::string& keys)
