@@ -132,27 +132,23 @@ bool PortalSession::key(int evdevCode, bool down)
     QDBusMessage call = portalCall(QStringLiteral("NotifyKeyboardKeycode"));
     call << QVariant::fromValue(QDBusObjectPath(m_session)) << QVariantMap() << evdevCode
          << static_cast<uint>(down ? 1 : 0);
-    m_pending.push_back(m_bus.asyncCall(call, 5000));
-    return true;
+    // One at a time: the portal may handle calls that are in flight together in any order, and a key
+    // released before it is pressed, or a Shift after its letter, types something else.
+    const QDBusMessage reply = m_bus.call(call, QDBus::Block, 5000);
+    if (reply.type() == QDBusMessage::ReplyMessage)
+        return true;
+    // The desktop may end a session at any time (the player revoked it): the next report starts another.
+    m_session.clear();
+    return false;
 }
 
 bool PortalSession::flush()
 {
-    bool taken = true;
-    for (QDBusPendingCall& call : m_pending) {
-        call.waitForFinished();
-        taken = !call.isError() && taken;
-    }
-    m_pending.clear();
-    // The desktop may end a session at any time (the player revoked it): the next report starts another.
-    if (!taken)
-        m_session.clear();
-    return taken;
+    return started();
 }
 
 void PortalSession::close()
 {
-    flush();
     if (m_session.isEmpty())
         return;
     QDBusMessage call = QDBusMessage::createMethodCall(

@@ -1,12 +1,10 @@
 #pragma once
 
 #include <QDBusConnection>
-#include <QDBusPendingCall>
 #include <QString>
 
 #include <chrono>
 #include <string>
-#include <vector>
 
 namespace zelvane::portal {
 
@@ -30,9 +28,10 @@ public:
     // Creates and starts the session; returns once the portal (its dialog, the player) has answered.
     // Empty when it started with a keyboard, else why not.
     std::string start(std::chrono::milliseconds answerLimit);
-    // Presses or releases the key with this evdev code; the portal's answer is taken by flush().
+    // Presses or releases the key with this evdev code; returns once the portal has taken it, false when
+    // it refused it (the session has ended then).
     bool key(int evdevCode, bool down);
-    // Returns once the portal has taken every key sent; false when it refused one.
+    // Whether the session still stands.
     bool flush();
     void close();
 
@@ -46,7 +45,6 @@ private:
     mutable unsigned m_version = 0;
     mutable bool m_versionRead = false;
     int m_tokens = 0;
-    std::vector<QDBusPendingCall> m_pending;
 };
 
 } // namespace zelvane::portal

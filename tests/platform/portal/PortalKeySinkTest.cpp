@@ -30,10 +30,19 @@ protected:
     static void SetUpTestSuite()
     {
         PrivateServerTest<false>::SetUpTestSuite();
-        s_bus =
-            std::make_unique<ChildProcess>(std::vector<std::string>{findProgram("dbus-daemon"), "--session",
-                                                                    "--nofork", "--print-address=1"},
-                                           std::vector<std::string>{});
+        // A session bus that starts no service: the desktop's real portal, where one is installed, never
+        // answers in the stand-in's place.
+        s_busFolder = std::make_unique<TempDir>();
+        const std::string config = *s_busFolder / "bus.conf";
+        std::ofstream(config)
+            << "<busconfig><type>session</type><listen>unix:tmpdir=" << s_busFolder->path()
+            << "</listen><auth>EXTERNAL</auth><policy context=\"default\">"
+            << "<allow send_destination=\"*\" eavesdrop=\"true\"/><allow eavesdrop=\"true\"/>"
+            << "<allow own=\"*\"/></policy></busconfig>\n";
+        s_bus = std::make_unique<ChildProcess>(std::vector<std::string>{findProgram("dbus-daemon"),
+                                                                        "--config-file=" + config, "--nofork",
+                                                                        "--print-address=1"},
+                                               std::vector<std::string>{});
         const auto address = s_bus->readLine(std::chrono::seconds(5));
         if (address)
             ::setenv("DBUS_SESSION_BUS_ADDRESS", address->c_str(), 1);
@@ -43,6 +52,7 @@ protected:
     static void TearDownTestSuite()
     {
         s_bus.reset();
+        s_busFolder.reset();
         PrivateServerTest<false>::TearDownTestSuite();
     }
 
@@ -105,6 +115,7 @@ protected:
         return run;
     }
 
+    static inline std::unique_ptr<TempDir> s_busFolder;
     static inline std::unique_ptr<ChildProcess> s_bus;
     TempDir m_dir;
     std::string m_log = m_dir / "calls";
