@@ -91,7 +91,13 @@ std::string PortalSession::start(std::chrono::milliseconds answerLimit)
                 {{QStringLiteral("session_handle_token"), QStringLiteral("zelvane")}}, kQuickAnswer);
     if (!created || created->code != 0)
         return "the desktop's remote-control portal made no session";
-    const QString session = created->results.value(QStringLiteral("session_handle")).toString();
+    // Described as an object path; portals of version 1 hand it out as a string.
+    const QVariant handleValue = created->results.value(QStringLiteral("session_handle"));
+    const QString session = handleValue.metaType() == QMetaType::fromType<QDBusObjectPath>()
+                                ? qvariant_cast<QDBusObjectPath>(handleValue).path()
+                                : handleValue.toString();
+    if (session.isEmpty())
+        return "the desktop's remote-control portal made no session";
     const QDBusObjectPath handle(session);
     QVariantMap devices{{QStringLiteral("types"), kKeyboard}};
     if (remembers()) {

@@ -61,7 +61,9 @@ public:
         connection.send(message.createReply(QVariant::fromValue(QDBusObjectPath(request))));
         if (member == QStringLiteral("CreateSession")) {
             write(QStringLiteral("CreateSession"));
-            answer(connection, request, 0, {{QStringLiteral("session_handle"), kSession}});
+            // As the interface describes it, an object path (version 1 portals send a string).
+            answer(connection, request, 0,
+                   {{QStringLiteral("session_handle"), QVariant::fromValue(QDBusObjectPath(kSession))}});
         } else if (member == QStringLiteral("SelectDevices")) {
             write(QStringLiteral("SelectDevices types=%1 persist_mode=%2 restore_token=%3")
                       .arg(options.value(QStringLiteral("types")).toUInt())
