@@ -87,8 +87,8 @@ std::string PortalSession::start(std::chrono::milliseconds answerLimit)
         return answer.wait(limit);
     };
     const std::optional<Response> created =
-        request(QStringLiteral("CreateSession"), {},
-                {{QStringLiteral("session_handle_token"), QStringLiteral("zelvane")}}, kQuickAnswer);
+        request(QStringLiteral("CreateSession"), {}, {{QStringLiteral("session_handle_token"), nextToken()}},
+                kQuickAnswer);
     if (!created || created->code != 0)
         return "the desktop's remote-control portal made no session";
     // Described as an object path; portals of version 1 hand it out as a string.
@@ -128,6 +128,7 @@ std::string PortalSession::start(std::chrono::milliseconds answerLimit)
     const QString token = startedAnswer->results.value(QStringLiteral("restore_token")).toString();
     if (!token.isEmpty())
         m_restoreToken = token.toStdString();
+    m_started = true;
     return {};
 }
 
@@ -144,7 +145,7 @@ bool PortalSession::key(int evdevCode, bool down)
     if (reply.type() == QDBusMessage::ReplyMessage)
         return true;
     // The desktop may end a session at any time (the player revoked it): the next report starts another.
-    m_session.clear();
+    close();
     return false;
 }
 
@@ -155,6 +156,7 @@ bool PortalSession::flush()
 
 void PortalSession::close()
 {
+    m_started = false;
     if (m_session.isEmpty())
         return;
     QDBusMessage call = QDBusMessage::createMethodCall(

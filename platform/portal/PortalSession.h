@@ -23,7 +23,8 @@ public:
     unsigned version() const;
     bool remembers() const { return version() >= 2; }
     const std::string& restoreToken() const { return m_restoreToken; }
-    bool started() const { return !m_session.isEmpty(); }
+    // Started, with the keyboard allowed, and not ended since.
+    bool started() const { return m_started; }
 
     // Creates and starts the session; returns once the portal (its dialog, the player) has answered.
     // Empty when it started with a keyboard, else why not.
@@ -41,7 +42,8 @@ private:
 
     QDBusConnection m_bus;
     std::string m_restoreToken;
-    QString m_session;
+    QString m_session; // from its creation until it is closed
+    bool m_started = false;
     mutable unsigned m_version = 0;
     mutable bool m_versionRead = false;
     int m_tokens = 0;
