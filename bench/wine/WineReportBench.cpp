@@ -12,6 +12,7 @@
 #include "WineDesktop.h"
 #include "core/Report.h"
 #include "fakes/FakeDialogs.h"
+#include "platform/keys/EscapeKeys.h"
 #include "platform/keys/SendKeys.h"
 #include "platform/x11/X11KeySink.h"
 #include "platform/x11/X11WindowActivator.h"
@@ -226,9 +227,9 @@ int main(int argc, char** argv)
                     typer.SendKeys(escapeKeys(line) + "~", false);
                     return;
                 }
-                typer.SendKeysWhenReady(escapeKeys(line) + "~", false, [&] {
-                    return windows.ActivateWindow("Brood War") == Activation::Focused;
-                });
+                const std::unique_ptr<TypingJob> job = typer.prepare(escapeKeys(line) + "~");
+                if (windows.ActivateWindow("Brood War") == Activation::Focused)
+                    job->type();
             };
             auto result = measure(game, expected, options.reports, type, [&] {
                 if (other)

@@ -41,8 +41,8 @@ bool hasXTest(Display* display)
 
 } // namespace
 
-X11KeySink::X11KeySink(x11::KeyPacing pacing)
-    : m_pacer(pacing, [this](int answers) { return catchUp(answers); })
+X11KeySink::X11KeySink(x11::KeyPacing pacing, std::optional<Events> events)
+    : m_pacer(pacing, [this](int answers) { return catchUp(answers); }), m_events(std::move(events))
 {
 }
 
@@ -226,8 +226,10 @@ void X11KeySink::queue(KeyCode keycode, bool down)
         m_held.push_back(keycode);
     else if (!down)
         std::erase(m_held, keycode);
-    m_queuedOk = XTestFakeKeyEvent(m_connection->display(), keycode, down ? True : False, CurrentTime) != 0 &&
-                 m_queuedOk;
+    const bool queued =
+        m_events ? m_events->send(keycode, down)
+                 : XTestFakeKeyEvent(m_connection->display(), keycode, down ? True : False, CurrentTime) != 0;
+    m_queuedOk = queued && m_queuedOk;
     ++m_queued;
 }
 
@@ -236,7 +238,8 @@ void X11KeySink::queue(KeyCode keycode, bool down)
 // the first key of a job to its end, since setting one costs a round trip of its own.
 bool X11KeySink::flush()
 {
-    const bool sent = m_queuedOk && !(m_trap && m_trap->caughtNewError());
+    const bool arrived = !m_events || m_events->flush();
+    const bool sent = m_queuedOk && arrived && !(m_trap && m_trap->caughtNewError());
     m_pacer.afterEvents(std::exchange(m_queued, 0));
     m_queuedOk = true;
     return sent;
@@ -253,6 +256,8 @@ void X11KeySink::releaseAll()
         return;
     while (!m_held.empty())
         queue(m_held.back(), false);
+    if (m_events)
+        m_events->flush();
     XSync(m_connection->display(), False);
     m_queued = 0;
     m_queuedOk = true;

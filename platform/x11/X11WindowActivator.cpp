@@ -24,6 +24,9 @@ using namespace std::chrono_literals;
 // How long the window manager or the server may take to map a window and to hand over the focus.
 constexpr auto MapWait = 500ms;
 constexpr auto FocusWait = 1000ms;
+// The focus usually arrives a millisecond or two after the request, and the report waits for it: asking
+// every 10 ms made that the largest part of the time between the player's answer and the first key.
+constexpr auto FocusPoll = 1ms;
 // How long a program is given to answer a ping; a Wine program on a busy machine can take a while.
 constexpr auto PingWait = 1000ms;
 
@@ -169,7 +172,8 @@ bool activateTopLevel(const Connection& connection, Window window)
     const bool asked = x11::windowManagerSupports(connection, "_NET_ACTIVE_WINDOW")
                            ? askWindowManager(connection, window)
                            : focusDirectly(connection, window);
-    return asked && pollUntil(FocusWait, [&] { return focusIsWithin(connection, window); });
+    return asked && pollUntil(
+                        FocusWait, [&] { return focusIsWithin(connection, window); }, FocusPoll);
 }
 
 // Inside its desktop no window manager looks after a Wine window: Wine makes the window that gets the
@@ -185,7 +189,8 @@ bool activateInDesktop(const Connection& connection, Window window)
         if (trap.caughtError())
             return false;
     }
-    return pollUntil(FocusWait, [&] { return focusIsWithin(connection, window); });
+    return pollUntil(
+        FocusWait, [&] { return focusIsWithin(connection, window); }, FocusPoll);
 }
 
 // The window that holds the focus or the nearest one above it that answers pings: the top-level window
