@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/MainView.h"
+#include "core/ReportNotice.h"
 #include "core/ScRegistry.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"

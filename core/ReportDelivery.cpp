@@ -61,16 +61,24 @@ bool deliverReport(const std::string& keys, const std::string& windowName, const
         route.notice.tell(noWindowNameText());
         return false;
     }
-    Stop stop = Stop::NoKeyboard;
-    bool focused = false;
-    const bool typed = route.keyboard.SendKeysWhenReady(keys, false, [&] {
-        focused = bringToFront(windowName, route, stop);
-        return focused;
-    });
-    if (typed)
+    // The keys are read and their boxes shown first (a box would take the focus from the game), then the
+    // game's window comes to the front, then the keys go out: each step only once the one before it held.
+    const std::unique_ptr<TypingJob> job = route.keyboard.prepare(keys);
+    if (!job) {
+        route.notice.tell(noKeyboardText());
+        return false;
+    }
+    // Where the desktop asks first, the player learns why a dialog came up; its answer comes before the
+    // game's window is brought to the front (the dialog has the focus until then).
+    if (job->consent() != TypingConsent::NotAsked)
+        route.notice.tell(desktopAsksText(job->consent()));
+    if (const std::string why = job->allow(); !why.empty()) {
+        route.notice.tell(notAllowedText(why));
+        return false;
+    }
+    Stop stop = Stop::FocusLost;
+    if (bringToFront(windowName, route, stop) && job->type())
         return true;
-    if (focused)
-        stop = Stop::FocusLost;
     // The player who pressed Cancel knows already.
     if (stop != Stop::Cancelled)
         route.notice.tell(stopText(stop, windowName));
@@ -100,6 +108,18 @@ std::string notFocusedText(const std::string& windowName)
 std::string focusLostText(const std::string& windowName)
 {
     return "Report stopped: the window " + quoted(windowName) + " lost the focus while it was typed";
+}
+
+std::string desktopAsksText(TypingConsent consent)
+{
+    const std::string asks = "Your desktop asks whether Zelvane may type into the game";
+    return consent == TypingConsent::AskedOnce ? asks + "; once you allow it, it will not ask again"
+                                               : asks + " (once each time Zelvane runs)";
+}
+
+std::string notAllowedText(const std::string& why)
+{
+    return "Report not typed: " + why;
 }
 
 std::string noKeyboardText()

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/MainView.h"
+#include "core/ReportNotice.h"
 #include "platform/KeyTyper.h"
 #include "platform/WindowActivation.h"
 
@@ -31,5 +31,7 @@ std::string noWindowText(const std::string& windowName);
 std::string notFocusedText(const std::string& windowName);
 std::string focusLostText(const std::string& windowName);
 std::string noKeyboardText();
+std::string desktopAsksText(TypingConsent consent);
+std::string notAllowedText(const std::string& why);
 
 } // namespace zelvane

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace zelvane {
@@ -32,6 +33,10 @@ struct KeyStroke {
 // key whose character it changes. The receiver must read them as one, so they are never split.
 using KeyUnit = std::vector<KeyStroke>;
 
+// Whether the desktop asks the player before this program may type: not at all, the first time only (it
+// remembers the answer), or once in each run of the program.
+enum class TypingConsent { NotAsked, AskedOnce, AskedEachRun };
+
 // The keyboard that synthesized key events go to. Those that send keys return false when the window
 // system refused an event, so the caller can stop typing.
 class KeySink {
@@ -53,6 +58,11 @@ public:
     virtual bool type(const KeyUnit& keys) = 0;
     // Presses or releases a modifier key.
     virtual bool setModifier(Modifier modifier, bool down) = 0;
+    // Whether allowTyping() will ask the player now.
+    virtual TypingConsent consent() const { return TypingConsent::NotAsked; }
+    // Where the desktop decides whether this program may type, asks it, and returns once it has answered;
+    // no key goes out before. Empty when typing may go ahead, else why not.
+    virtual std::string allowTyping() { return {}; }
     // Remembers the window that has the keyboard focus now: the one the keys of this job are meant for.
     virtual void keepFocus() = 0;
     // True while the window remembered by keepFocus() still has the keyboard focus.

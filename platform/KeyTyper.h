@@ -1,6 +1,8 @@
 #pragma once
 
-#include <functional>
+#include "platform/KeySink.h"
+
+#include <memory>
 #include <stdexcept>
 #include <string>
 
@@ -10,6 +12,26 @@ namespace zelvane {
 class KeyConversionError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
+};
+
+// A key text read whole, its boxes shown: what is left to do once the receiving window has the focus.
+// Destroying it ends the job, with nothing left pressed.
+class TypingJob {
+public:
+    TypingJob() = default;
+    virtual ~TypingJob() = default;
+    TypingJob(const TypingJob&) = delete;
+    TypingJob& operator=(const TypingJob&) = delete;
+
+    // Whether allow() will have the desktop ask the player.
+    virtual TypingConsent consent() const { return TypingConsent::NotAsked; }
+    // Lets the desktop decide whether the keys may go out, where it does; empty when they may, else why
+    // not. Returns once it has answered, with nothing sent before.
+    virtual std::string allow() { return {}; }
+    // Types the keys into the window that has the focus now, each only while that window keeps it: once
+    // it loses it, typing stops. True when it reached the end; a job types once. Throws
+    // KeyConversionError for a repeat count that is not a number, after typing what came before it.
+    virtual bool type() = 0;
 };
 
 // Types text in the key syntax ("+^%" hold Shift/Ctrl/Alt, "(...)" groups, "{NAME n}", "~" Enter)
@@ -25,14 +47,10 @@ public:
     // Types `keys`; true when it reached the end, false for empty text or an early stop.
     // Throws KeyConversionError for a repeat count that is not a number.
     virtual bool SendKeys(const std::string& keys, bool wait) = 0;
-    // As SendKeys, but reads all of `keys` and shows every box first, then asks `ready` (which brings the
-    // receiving window to the front) and types only when it says yes. Each key goes out only while the
-    // window that had the focus when typing began keeps it: once it loses it, typing stops.
-    virtual bool SendKeysWhenReady(const std::string& keys, bool wait,
-                                   const std::function<bool()>& ready) = 0;
+    // Reads all of `keys` and shows every box, and sends nothing yet: a box takes the focus from the
+    // receiving window, which is brought to the front after it. Nothing for empty text or when there is
+    // no keyboard.
+    virtual std::unique_ptr<TypingJob> prepare(const std::string& keys) = 0;
 };
-
-// `text` written in the key syntax so that every character of it is typed as itself.
-std::string escapeKeys(const std::string& text);
 
 } // namespace zelvane

@@ -6,7 +6,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev libgl-dev
   libjpeg-dev libfontconfig-dev libyaml-cpp-dev libstorm-dev
-  libx11-dev libxtst-dev libxkbcommon-dev
+  libx11-dev libxtst-dev libxi-dev libxkbcommon-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth openbox x11-xkb-utils xdotool xterm
   fonts-dejavu-core
@@ -14,7 +14,8 @@ packages=(
   clang libclang-rt-14-dev clang-format lintian
   gcc-mingw-w64-x86-64 wine wine64
   sway mutter kwin-wayland xwayland dbus-daemon x11-xserver-utils qt6-wayland
-  xdg-utils
+  xdg-desktop-portal xdg-desktop-portal-gnome dbus-bin at-spi2-core python3-gi gir1.2-atspi-2.0
+  xdg-utils libglib2.0-bin libxi-dev
   python3
 )
 

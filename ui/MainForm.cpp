@@ -8,9 +8,11 @@
 #include "ui/MapListView.h"
 #include "ui/MapTips.h"
 #include "ui/PlayerFilterBox.h"
+#include "ui/ScreenPixels.h"
 #include "ui/WindowStyle.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QMenuBar>
@@ -26,12 +28,57 @@ namespace {
 constexpr QSize kClientSize(554, 381);
 constexpr double kOpacity = 220.0 / 255.0;
 
+// The keys of the commands. The speed buttons never take the focus, so without these no key reaches them.
+// F5 and Ctrl+F are the desktop's own for refreshing and finding, F1 its key for help; the others are Ctrl
+// and a letter of the command that a line edit leaves alone, so typing in the player filter never fires
+// one, and the filter's own keys (Ctrl+A, Ctrl+Z, Ctrl+K, ...) keep working there.
+const QKeySequence kScanKey(Qt::Key_F5);
+const QKeySequence kSelectKey(Qt::CTRL | Qt::Key_M);
+const QKeySequence kLaunchKey(Qt::CTRL | Qt::Key_L);
+const QKeySequence kSearchKey(Qt::CTRL | Qt::Key_F);
+const QKeySequence kAboutKey(Qt::Key_F1);
+const QKeySequence kSettingsKey(Qt::CTRL | Qt::Key_Comma);
+
+// A button's key clicks it at once. Qt's own shortcut shows the button pressed and clicks 100 ms later,
+// so keys typed ahead were lost: F5 then Ctrl+M reached a Select Map still disabled before the scan.
+class ClickOnShortcut final : public QObject {
+public:
+    explicit ClickOnShortcut(QAbstractButton* button) : QObject(button), m_button(button)
+    {
+        button->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched != m_button || event->type() != QEvent::Shortcut)
+            return false;
+        m_button->click();
+        return true;
+    }
+
+private:
+    QAbstractButton* m_button;
+};
+
+// Gives a button its key, and names the key where a player looks for it: the tooltip, and the description
+// that a screen reader reads after the caption. The caption stays as it is.
+void giveShortcut(QAbstractButton* button, const QKeySequence& key)
+{
+    const QString name = key.toString(QKeySequence::NativeText);
+    button->setShortcut(key);
+    new ClickOnShortcut(button);
+    button->setToolTip(QStringLiteral("%1 (%2)").arg(button->text(), name));
+    button->setAccessibleDescription(QStringLiteral("Shortcut: %1").arg(name));
+}
+
 } // namespace
 
 Tmainform::Tmainform(const AppServices& services)
     : m_services(services),
       m_openDialog1(QStringLiteral("OpenDialog1"), QStringLiteral("*.exe"), &services.gameLocator)
 {
+    installScreenPixelAccessibility();
     setObjectName(QStringLiteral("mainform"));
     setWindowTitle(QStringLiteral("Zelvane 3.0 BETA!  by Quarvis"));
     auto* client = new QWidget(this);
@@ -68,16 +115,22 @@ void Tmainform::buildControls(QWidget* client)
     place(m_comboBoxMapPlayers, "ComboBoxMapPlayers", {12, 48, 145, 21});
     connect(m_comboBoxMapPlayers, &PlayerFilterBox::changed, this, &Tmainform::ScanMapsClick);
 
-    connect(makeSpeedButton(client, "ScanMaps", QStringLiteral("Scan for Maps"), {11, 307, 97, 26}),
-            &QAbstractButton::clicked, this, &Tmainform::ScanMapsClick);
+    QAbstractButton* scan =
+        makeSpeedButton(client, "ScanMaps", QStringLiteral("Scan for Maps"), {11, 307, 97, 26});
+    giveShortcut(scan, kScanKey);
+    connect(scan, &QAbstractButton::clicked, this, &Tmainform::ScanMapsClick);
     m_speedButtonSelectMap =
         makeSpeedButton(client, "SpeedButtonSelectMap", QStringLiteral("Select Map"), {108, 307, 97, 26});
     m_speedButtonSelectMap->setEnabled(false);
+    giveShortcut(m_speedButtonSelectMap, kSelectKey);
     connect(m_speedButtonSelectMap, &QAbstractButton::clicked, this, &Tmainform::SpeedButtonSelectMapClick);
-    connect(makeSpeedButton(client, "SpeedButton3", QStringLiteral("Launch Starcraft"), {204, 307, 97, 26}),
-            &QAbstractButton::clicked, this, &Tmainform::SpeedButton3Click);
+    QAbstractButton* launch =
+        makeSpeedButton(client, "SpeedButton3", QStringLiteral("Launch Starcraft"), {204, 307, 97, 26});
+    giveShortcut(launch, kLaunchKey);
+    connect(launch, &QAbstractButton::clicked, this, &Tmainform::SpeedButton3Click);
     auto* search = new QPushButton(QStringLiteral("Search Map"), client);
     place(search, "SpeedButtonSearchMap", {301, 307, 97, 26});
+    giveShortcut(search, kSearchKey);
     connect(search, &QPushButton::clicked, this, &Tmainform::SpeedButtonSearchMapClick);
     connect(makeSpeedButton(client, "SpeedButton2", QStringLiteral("&Close"), {433, 344, 103, 26}),
             &QAbstractButton::clicked, this, &Tmainform::SpeedButton2Click);
@@ -94,10 +147,12 @@ void Tmainform::buildMenu()
     about->menuAction()->setObjectName(QStringLiteral("About1"));
     QAction* about2 = about->addAction(QStringLiteral("About"), this, &Tmainform::About2Click);
     about2->setObjectName(QStringLiteral("About2"));
+    about2->setShortcut(kAboutKey);
     QMenu* config = bar->addMenu(QStringLiteral("Settings"));
     config->menuAction()->setObjectName(QStringLiteral("Config2"));
     QAction* config1 = config->addAction(QStringLiteral("Settings"), this, &Tmainform::Config1Click);
     config1->setObjectName(QStringLiteral("Config1"));
+    config1->setShortcut(kSettingsKey);
 }
 
 void Tmainform::setForms(FormSource aboutForm, FormSource configForm, FormSource searchForm)

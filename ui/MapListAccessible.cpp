@@ -1,6 +1,7 @@
 #include "ui/MapListAccessible.h"
 
 #include "ui/MapListView.h"
+#include "ui/ScreenPixels.h"
 
 #include <QAccessibleWidget>
 #include <QHash>
@@ -44,7 +45,8 @@ public:
         if (!isValid())
             return {};
         const QRect inView = m_view->visualRect(index());
-        return QRect(m_view->viewport()->mapToGlobal(inView.topLeft()), inView.size());
+        return toScreenPixels(QRect(m_view->viewport()->mapToGlobal(inView.topLeft()), inView.size()),
+                              m_view);
     }
 
     QAccessible::State state() const override
@@ -100,9 +102,12 @@ public:
         return static_cast<const MapListItem*>(child)->row();
     }
 
+    QRect rect() const override { return toScreenPixels(QAccessibleWidget::rect(), widget()); }
+
     QAccessibleInterface* childAt(int x, int y) const override
     {
-        const QModelIndex at = view()->indexAt(view()->viewport()->mapFromGlobal(QPoint(x, y)));
+        const QPoint global = fromScreenPixels(QPoint(x, y), widget());
+        const QModelIndex at = view()->indexAt(view()->viewport()->mapFromGlobal(global));
         return at.isValid() ? child(at.row()) : nullptr;
     }
 

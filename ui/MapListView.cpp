@@ -5,20 +5,17 @@
 
 #include <QAccessible>
 #include <QEvent>
-#include <QHeaderView>
 #include <QHelpEvent>
+#include <QPainter>
+#include <QScrollBar>
 #include <QToolTip>
+
+#include <algorithm>
 
 namespace zelvane {
 
-MapListView::MapListView(QWidget* parent) : QTableView(parent)
+MapListView::MapListView(QWidget* parent) : QAbstractItemView(parent)
 {
-    horizontalHeader()->hide();
-    horizontalHeader()->setStretchLastSection(true);
-    verticalHeader()->hide();
-    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    setShowGrid(false);
-    setWordWrap(false);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -31,23 +28,154 @@ MapListView::MapListView(QWidget* parent) : QTableView(parent)
 
 void MapListView::changeEvent(QEvent* event)
 {
-    QTableView::changeEvent(event);
+    QAbstractItemView::changeEvent(event);
     if (event->type() == QEvent::FontChange)
         fitRowsToFont();
 }
 
-QModelIndex MapListView::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)
+QModelIndex MapListView::moveCursor(CursorAction action, Qt::KeyboardModifiers)
 {
-    // Home and End go to the first and the last map, as in any list; a table would go along the row.
-    if (action == MoveHome || action == MoveEnd)
-        modifiers |= Qt::ControlModifier;
-    return QTableView::moveCursor(action, modifiers);
+    const int rows = rowCount();
+    if (rows == 0)
+        return {};
+    const int current = currentIndex().isValid() ? currentIndex().row() : 0;
+    const int page = std::max(1, viewport()->height() / m_rowHeight - 1);
+    int row = current;
+    switch (action) {
+    case MoveUp:
+    case MovePrevious:
+        row = current - 1;
+        break;
+    case MoveDown:
+    case MoveNext:
+        row = currentIndex().isValid() ? current + 1 : 0;
+        break;
+    case MovePageUp:
+        row = current - page;
+        break;
+    case MovePageDown:
+        row = current + page;
+        break;
+    case MoveHome:
+        row = 0;
+        break;
+    case MoveEnd:
+        row = rows - 1;
+        break;
+    case MoveLeft:
+    case MoveRight:
+        break;
+    }
+    return model()->index(std::clamp(row, 0, rows - 1), 0, rootIndex());
+}
+
+int MapListView::rowCount() const
+{
+    return model() ? model()->rowCount(rootIndex()) : 0;
+}
+
+int MapListView::rowAtY(int y) const
+{
+    return (y + verticalOffset()) / m_rowHeight;
+}
+
+int MapListView::verticalOffset() const
+{
+    return verticalScrollBar()->value();
+}
+
+QRect MapListView::visualRect(const QModelIndex& index) const
+{
+    if (!index.isValid() || index.column() != 0)
+        return {};
+    return {0, index.row() * m_rowHeight - verticalOffset(), viewport()->width(), m_rowHeight};
+}
+
+QModelIndex MapListView::indexAt(const QPoint& point) const
+{
+    if (point.y() < 0 || !viewport()->rect().contains(point))
+        return {};
+    const int row = rowAtY(point.y());
+    return row < rowCount() ? model()->index(row, 0, rootIndex()) : QModelIndex();
+}
+
+void MapListView::scrollTo(const QModelIndex& index, ScrollHint hint)
+{
+    if (!index.isValid())
+        return;
+    const int top = index.row() * m_rowHeight;
+    const int room = viewport()->height();
+    int value = verticalOffset();
+    if (hint == PositionAtTop || (hint == EnsureVisible && top < value))
+        value = top;
+    else if (hint == PositionAtBottom || (hint == EnsureVisible && top + m_rowHeight > value + room))
+        value = top + m_rowHeight - room;
+    else if (hint == PositionAtCenter)
+        value = top - (room - m_rowHeight) / 2;
+    verticalScrollBar()->setValue(value);
+}
+
+void MapListView::setSelection(const QRect& rect, QItemSelectionModel::SelectionFlags flags)
+{
+    const int rows = rowCount();
+    const QRect area = rect.normalized();
+    const int first = std::max(0, rowAtY(area.top()));
+    const int last = std::min(rows - 1, rowAtY(area.bottom()));
+    QItemSelection selection;
+    if (first <= last)
+        selection.select(model()->index(first, 0, rootIndex()), model()->index(last, 0, rootIndex()));
+    selectionModel()->select(selection, flags);
+}
+
+QRegion MapListView::visualRegionForSelection(const QItemSelection& selection) const
+{
+    QRegion region;
+    for (const QItemSelectionRange& range : selection)
+        region += visualRect(model()->index(range.top(), 0, rootIndex()))
+                      .united(visualRect(model()->index(range.bottom(), 0, rootIndex())));
+    return region;
+}
+
+void MapListView::updateGeometries()
+{
+    QScrollBar* bar = verticalScrollBar();
+    bar->setSingleStep(m_rowHeight);
+    bar->setPageStep(viewport()->height());
+    bar->setRange(0, std::max(0, rowCount() * m_rowHeight - viewport()->height()));
+    QAbstractItemView::updateGeometries();
+}
+
+void MapListView::scrollContentsBy(int dx, int dy)
+{
+    viewport()->scroll(dx, dy);
+}
+
+void MapListView::paintEvent(QPaintEvent* event)
+{
+    QPainter painter(viewport());
+    QStyleOptionViewItem base;
+    initViewItemOption(&base);
+    const QModelIndex current = currentIndex();
+    const bool focused = hasFocus() && current.isValid();
+    // Only the rows that the damaged part of the viewport shows.
+    const QRect damaged = event->rect();
+    const int last = std::min(rowCount() - 1, rowAtY(damaged.bottom()));
+    for (int row = std::max(0, rowAtY(damaged.top())); row <= last; ++row) {
+        const QModelIndex index = model()->index(row, 0, rootIndex());
+        QStyleOptionViewItem option = base;
+        option.rect = visualRect(index);
+        if (selectionModel() && selectionModel()->isSelected(index))
+            option.state |= QStyle::State_Selected;
+        if (focused && index == current)
+            option.state |= QStyle::State_HasFocus;
+        itemDelegateForIndex(index)->paint(&painter, option, index);
+    }
 }
 
 bool MapListView::viewportEvent(QEvent* event)
 {
     if (event->type() != QEvent::ToolTip)
-        return QTableView::viewportEvent(event);
+        return QAbstractItemView::viewportEvent(event);
     showTip(static_cast<QHelpEvent*>(event));
     return true;
 }
@@ -67,7 +195,7 @@ void MapListView::showTip(QHelpEvent* event)
 
 void MapListView::currentChanged(const QModelIndex& current, const QModelIndex& previous)
 {
-    QTableView::currentChanged(current, previous);
+    QAbstractItemView::currentChanged(current, previous);
     // A screen reader's user moves with the keys, not the pointer: the entry they reach is read for them.
     // Without an assistive tool listening, nothing is read but on hover.
     if (auto* maps = qobject_cast<MapListModel*>(model());
@@ -78,9 +206,9 @@ void MapListView::currentChanged(const QModelIndex& current, const QModelIndex& 
 void MapListView::fitRowsToFont()
 {
     // A list box's line: the text's height, not a table's roomier default.
-    const int height = fontMetrics().height();
-    verticalHeader()->setMinimumSectionSize(height);
-    verticalHeader()->setDefaultSectionSize(height);
+    m_rowHeight = std::max(1, fontMetrics().height());
+    updateGeometries();
+    viewport()->update();
 }
 
 } // namespace zelvane

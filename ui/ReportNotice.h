@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/MainView.h"
+#include "core/ReportNotice.h"
 
 #include <QTimer>
 #include <QWidget>

@@ -3,6 +3,7 @@
 #include "ReportBoxes.h"
 #include "platform/KeyboardFactory.h"
 #include "platform/WindowActivatorFactory.h"
+#include "platform/keys/EscapeKeys.h"
 #include "platform/keys/SendKeys.h"
 
 #include <cstdio>
@@ -15,15 +16,13 @@ int typeCommand(const char* title, const char* text)
     std::unique_ptr<KeySink> keys = createKeySink();
     testing::FakeDialogs dialogs;
     SendKeysTyper typer(*keys, dialogs);
-    Activation found = Activation::NotFound;
-    const bool typed = typer.SendKeysWhenReady(escapeKeys(text) + "~", false, [&] {
-        found = windows->ActivateWindow(title);
-        return found == Activation::Focused;
-    });
+    const std::unique_ptr<TypingJob> job = typer.prepare(escapeKeys(text) + "~");
+    const Activation found = windows->ActivateWindow(title);
     if (found == Activation::NotFound) {
         std::fprintf(stderr, "no window titled \"%s\"\n", title);
         return 2;
     }
+    const bool typed = job && found == Activation::Focused && job->type();
     return typed && reportBoxes(dialogs) == 0 ? 0 : 1;
 }
 

@@ -4,7 +4,7 @@
 //
 //   wine_report_bench [--reports N] [--load K] [--layouts us,de,fr] [--pauses-us 0,1000,...]
 //                     [--altgr-pauses-us 10000,...] [--settle-every 64,...] [--xdotool-ms 12,4,...]
-//                     [--from-other-window 0|1]
+//                     [--answers-per-event 4,...] [--from-other-window 0|1]
 //
 // With --from-other-window 1 (the default) each report starts as the player's does: another window has the
 // focus (there, the player's answer to the copy question), and the time runs from the activation of the
@@ -12,6 +12,7 @@
 #include "WineDesktop.h"
 #include "core/Report.h"
 #include "fakes/FakeDialogs.h"
+#include "platform/keys/EscapeKeys.h"
 #include "platform/keys/SendKeys.h"
 #include "platform/x11/X11KeySink.h"
 #include "platform/x11/X11WindowActivator.h"
@@ -27,6 +28,7 @@
 #include <sstream>
 
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -44,6 +46,7 @@ struct Options {
     std::vector<int> altGrPausesUs{static_cast<int>(x11::KeyPacing{}.afterAnswers.count())};
     std::vector<int> xdotoolMs{};
     std::vector<int> settleEvery{x11::KeyPacing{}.settleEvery};
+    std::vector<int> answersPerEvent{x11::KeyPacing{}.answersPerEvent};
     bool fromOtherWindow = true;
 };
 
@@ -81,6 +84,8 @@ Options parse(int argc, char** argv)
             options.altGrPausesUs = numbers(value);
         else if (name == "--settle-every")
             options.settleEvery = numbers(value);
+        else if (name == "--answers-per-event")
+            options.answersPerEvent = numbers(value);
         else if (name == "--xdotool-ms")
             options.xdotoolMs = numbers(value);
         else if (name == "--from-other-window")
@@ -97,6 +102,8 @@ public:
         for (int i = 0; i < processes; ++i) {
             const pid_t pid = fork();
             if (pid == 0) {
+                // Ends with the bench however the bench ends, so that no busy process outlives it.
+                prctl(PR_SET_PDEATHSIG, SIGKILL);
                 volatile unsigned long spin = 0;
                 for (;;)
                     spin = spin + 1;
@@ -116,12 +123,13 @@ private:
     std::vector<pid_t> m_pids;
 };
 
-// A report with every character the key syntax reserves and the layout's own letters.
+// A report with every character the key syntax reserves and the layout's own letters, and runs of
+// dead-key characters apart (those of the Wine-window tests, which went wrong where packed ones did not).
 std::string reportFor(const std::string& layout)
 {
-    const std::string name = layout == "de"   ? "(2){x}[y]~+%@\\|äöüß€^`´êÊé.scx"
-                             : layout == "fr" ? "(3){x}[y]~+%@\\|àçèù€êëô.scx"
-                             : layout == "es" ? "(3){x}[y]~+%@\\|ñáéÜ^`.scx"
+    const std::string name = layout == "de" ? "(2){x}[y]~+%@\\|äöüß€^`´êÊé ^x `´ éèêÊ Île.scx"
+                             : layout == "fr" ? "(3){x}[y]~+%@\\|àçèù€êëô Forêt Noël ô^~ Ève.scx"
+                             : layout == "es" ? "(3){x}[y]~+%@\\|ñáéÜ^` á é í ó ú Ü ^` ¨.scx"
                                               : "(4){x}[y]~+^%@\\|.scx";
     return composeReportLine(name, "All Maps", "15/12/2026 14:05:09",
                              "(8)The Hunters of Nordic Valley 2.1.scm");
@@ -210,33 +218,41 @@ int main(int argc, char** argv)
         const std::string line = reportFor(layout);
         const std::string expected = typable(line);
         std::printf("%-3s report of %zu characters\n", layout.c_str(), expected.size());
+        auto measureOurs = [&](const x11::KeyPacing& pacing) {
+            X11KeySink keys{pacing};
+            FakeDialogs dialogs;
+            SendKeysTyper typer(keys, dialogs);
+            auto type = [&] {
+                if (!other) {
+                    typer.SendKeys(escapeKeys(line) + "~", false);
+                    return;
+                }
+                const std::unique_ptr<TypingJob> job = typer.prepare(escapeKeys(line) + "~");
+                if (windows.ActivateWindow("Brood War") == Activation::Focused)
+                    job->type();
+            };
+            auto result = measure(game, expected, options.reports, type, [&] {
+                if (other)
+                    windows.ActivateWindow("Zelvane");
+            });
+            print(layout,
+                  "ours, " + std::to_string(pacing.pause.count()) + "/" +
+                      std::to_string(pacing.afterAnswers.count()) + " us, " +
+                      std::to_string(pacing.settleEvery) + ", " + std::to_string(pacing.answersPerEvent) +
+                      "/event",
+                  result, options.reports);
+        };
         for (int pause : options.pausesUs) {
             for (int altGrPause : options.altGrPausesUs) {
                 for (int every : options.settleEvery) {
-                    x11::KeyPacing pacing;
-                    pacing.pause = std::chrono::microseconds(pause);
-                    pacing.afterAnswers = std::chrono::microseconds(altGrPause);
-                    pacing.settleEvery = every;
-                    X11KeySink keys{pacing};
-                    FakeDialogs dialogs;
-                    SendKeysTyper typer(keys, dialogs);
-                    auto type = [&] {
-                        if (!other) {
-                            typer.SendKeys(escapeKeys(line) + "~", false);
-                            return;
-                        }
-                        typer.SendKeysWhenReady(escapeKeys(line) + "~", false, [&] {
-                            return windows.ActivateWindow("Brood War") == Activation::Focused;
-                        });
-                    };
-                    auto result = measure(game, expected, options.reports, type, [&] {
-                        if (other)
-                            windows.ActivateWindow("Zelvane");
-                    });
-                    print(layout,
-                          "ours, " + std::to_string(pause) + "/" + std::to_string(altGrPause) + " us, " +
-                              std::to_string(every),
-                          result, options.reports);
+                    for (int answers : options.answersPerEvent) {
+                        x11::KeyPacing pacing;
+                        pacing.pause = std::chrono::microseconds(pause);
+                        pacing.afterAnswers = std::chrono::microseconds(altGrPause);
+                        pacing.settleEvery = every;
+                        pacing.answersPerEvent = answers;
+                        measureOurs(pacing);
+                    }
                 }
             }
         }

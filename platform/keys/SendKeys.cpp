@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
-#include <functional>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -288,35 +287,59 @@ private:
     HeldModifiers m_modifiers;
 };
 
+// A plan typed on the keyboard that planned it, which stays in its typing job until this is destroyed.
+class PlannedJob final : public TypingJob {
+public:
+    PlannedJob(KeySink& keyboard, KeyPlan plan) : m_keyboard(keyboard), m_plan(std::move(plan)) {}
+    ~PlannedJob() override { m_keyboard.endTyping(); }
+    PlannedJob(const PlannedJob&) = delete;
+    PlannedJob& operator=(const PlannedJob&) = delete;
+
+    const std::vector<std::string>& boxes() const { return m_plan.boxes; }
+
+    TypingConsent consent() const override { return m_keyboard.consent(); }
+    std::string allow() override { return m_keyboard.allowTyping(); }
+
+    bool type() override
+    {
+        if (std::exchange(m_typed, true))
+            return false;
+        const bool typed = replay(m_plan.keys, m_keyboard);
+        if (m_plan.conversionError)
+            throw KeyConversionError(*m_plan.conversionError);
+        return typed && m_plan.reachedEnd;
+    }
+
+private:
+    KeySink& m_keyboard;
+    KeyPlan m_plan;
+    bool m_typed = false;
+};
+
 } // namespace
 
 SendKeysTyper::SendKeysTyper(KeySink& keyboard, Dialogs& dialogs) : m_keyboard(keyboard), m_dialogs(dialogs)
 {
 }
 
-bool SendKeysTyper::SendKeys(const std::string& keys, bool wait)
+bool SendKeysTyper::SendKeys(const std::string& keys, bool /*wait*/)
 {
-    return SendKeysWhenReady(keys, wait, [] { return true; });
+    std::unique_ptr<TypingJob> job = prepare(keys);
+    return job && job->allow().empty() && job->type();
 }
 
-bool SendKeysTyper::SendKeysWhenReady(const std::string& keys, bool /*wait*/,
-                                      const std::function<bool()>& ready)
+std::unique_ptr<TypingJob> SendKeysTyper::prepare(const std::string& keys)
 {
     if (keys.empty())
-        return false;
-    struct EndTyping {
-        KeySink& keyboard;
-        ~EndTyping() { keyboard.endTyping(); }
-    } endTyping{m_keyboard};
-    if (!m_keyboard.beginTyping())
-        return false;
-    const KeyPlan plan = Planner(m_keyboard, keys).plan();
-    for (const std::string& box : plan.boxes)
+        return nullptr;
+    if (!m_keyboard.beginTyping()) {
+        m_keyboard.endTyping();
+        return nullptr;
+    }
+    auto job = std::make_unique<PlannedJob>(m_keyboard, Planner(m_keyboard, keys).plan());
+    for (const std::string& box : job->boxes())
         m_dialogs.plain(std::string(kCaption), box);
-    const bool typed = ready() && replay(plan.keys, m_keyboard);
-    if (plan.conversionError)
-        throw KeyConversionError(*plan.conversionError);
-    return typed && plan.reachedEnd;
+    return job;
 }
 
 } // namespace zelvane

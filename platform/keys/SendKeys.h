@@ -16,7 +16,7 @@ public:
 
     // `wait` has no effect: this program handles no messages while it types.
     bool SendKeys(const std::string& keys, bool wait) override;
-    bool SendKeysWhenReady(const std::string& keys, bool wait, const std::function<bool()>& ready) override;
+    std::unique_ptr<TypingJob> prepare(const std::string& keys) override;
 
 private:
     KeySink& m_keyboard;

@@ -5,7 +5,7 @@
 
 namespace zelvane::x11 {
 
-KeyPacer::KeyPacer(KeyPacing pacing, std::function<bool()> catchUp)
+KeyPacer::KeyPacer(KeyPacing pacing, std::function<bool(int)> catchUp)
     : m_pacing(pacing), m_catchUp(std::move(catchUp))
 {
 }
@@ -13,12 +13,13 @@ KeyPacer::KeyPacer(KeyPacing pacing, std::function<bool()> catchUp)
 void KeyPacer::startJob(bool answers)
 {
     m_answers = answers;
-    m_sinceSettle = m_pacing.settleEvery;
+    m_due = true;
+    m_sinceSettle = 0;
 }
 
 bool KeyPacer::beforeUnit()
 {
-    if (m_sinceSettle < m_pacing.settleEvery)
+    if (!m_due && (m_pacing.settleEvery <= 0 || m_sinceSettle < m_pacing.settleEvery))
         return false;
     settle();
     return true;
@@ -27,7 +28,7 @@ bool KeyPacer::beforeUnit()
 void KeyPacer::afterUnit(bool composed)
 {
     if (composed)
-        m_sinceSettle = m_pacing.settleEvery;
+        m_due = true;
 }
 
 void KeyPacer::beforeAltGrChange()
@@ -47,8 +48,9 @@ void KeyPacer::afterEvents(int events)
 void KeyPacer::settle()
 {
     if (m_answers)
-        m_answers = m_catchUp();
+        m_answers = m_catchUp(2 + m_pacing.answersPerEvent * m_sinceSettle);
     std::this_thread::sleep_for(m_answers ? m_pacing.afterAnswers : m_pacing.unansweredPause);
+    m_due = false;
     m_sinceSettle = 0;
 }
 

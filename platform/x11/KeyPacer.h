@@ -10,23 +10,30 @@ struct KeyPacing {
     std::chrono::microseconds pause{0};               // after each batch of key events
     std::chrono::microseconds afterAnswers{500};      // after the receiver has caught up
     std::chrono::microseconds unansweredPause{20000}; // instead, for a receiver that does not answer
-    int settleEvery = 64;                             // key events between two catch-ups at most
+    int settleEvery = 0;     // key events between two catch-ups at most; 0: only where the keys need one
+    int answersPerEvent = 4; // answers a catch-up waits for per key event sent since the last one
 };
 
 // When the keys wait for their receiver, every rule in one place. Wine turns a key into a character when
 // the program takes it from its message queue, with the AltGr state of the last X key event it has read,
-// and it reads X events mostly once that queue is empty; once the program has taken 200 messages from it
-// without waiting, it reads them before every message. So the receiver must have caught up (turned every
-// key so far into a character) before AltGr goes down or up, and before the first key of a job (it may
-// still be busy with what came before); and it catches up every `settleEvery` events, which keeps the
-// count of a key's two messages (key and character) well below 200 however far it falls behind. The
-// count waits for the end of a unit: a dead key and the key it changes are read as one. And the receiver
-// catches up after each such pair: Wine composes the pair as it reads the X events, but hands out the
-// character as it takes the key from its queue, so two pairs read in one go both come out as the second.
+// not the state the key was typed with. So the receiver must have caught up (turned every key so far into
+// a character) before AltGr goes down or up, and before the first key of a job (it may still be busy with
+// what came before). And it catches up after each dead key and the key it changes (the two are never
+// split): Wine composes the pair as it reads the X events, but hands out the character as it takes the
+// key from its queue, so two pairs read in one go both come out as the second.
+//
+// Caught up means: the receiver has answered a ping, so it has read every key event before it, and then
+// as many more pings in a row as it may read its X events while taking those keys from its queue. Wine 8
+// reads them mostly once the queue is empty, so two answers were enough there; Wine 10 reads them before
+// and after it takes each message (at most twice a message, when its 8 kHz clock has ticked), and a key
+// event makes at most two messages (the key, and the character it is turned into): so 2 + 4 answers per
+// key event sent since the last catch-up, of which a receiver that has emptied its queue answers the rest
+// at once.
 class KeyPacer final {
 public:
-    // `catchUp` waits until the receiver has caught up; false when it did not answer.
-    KeyPacer(KeyPacing pacing, std::function<bool()> catchUp);
+    // `catchUp(answers)` waits until the receiver has answered that many pings in a row; false when it
+    // did not answer.
+    KeyPacer(KeyPacing pacing, std::function<bool(int)> catchUp);
 
     // A new job; `answers` says whether the receiver can say when it has caught up at all.
     void startJob(bool answers);
@@ -45,9 +52,10 @@ private:
     void settle();
 
     KeyPacing m_pacing;
-    std::function<bool()> m_catchUp;
+    std::function<bool(int)> m_catchUp;
     bool m_answers = false;
-    int m_sinceSettle = 0;
+    bool m_due = false;    // the next unit waits for the receiver first
+    int m_sinceSettle = 0; // key events sent since the last catch-up
 };
 
 } // namespace zelvane::x11

@@ -41,7 +41,10 @@ bool hasXTest(Display* display)
 
 } // namespace
 
-X11KeySink::X11KeySink(x11::KeyPacing pacing) : m_pacer(pacing, [this] { return catchUp(); }) {}
+X11KeySink::X11KeySink(x11::KeyPacing pacing, std::optional<Events> events)
+    : m_pacer(pacing, [this](int answers) { return catchUp(answers); }), m_events(std::move(events))
+{
+}
 
 X11KeySink::~X11KeySink()
 {
@@ -138,12 +141,15 @@ void X11KeySink::keepFocus()
                      x11::pingWindow(*m_connection, m_focus, PingWait));
 }
 
-// The first answer says that the receiver has read every key sent so far, and the second that it has
-// taken them from its queue, each turned into a character with the AltGr state it was typed with.
-bool X11KeySink::catchUp() const
+// The first answer says that the receiver has read every key sent so far; the ones after it, each asked
+// for once the one before has come, that it has read its events again that many times since, which it
+// does as it takes the keys from its queue (KeyPacer says how many it takes).
+bool X11KeySink::catchUp(int answers) const
 {
-    return x11::pingWindow(*m_connection, m_focus, PingWait) &&
-           x11::pingWindow(*m_connection, m_focus, PingWait);
+    for (int i = 0; i < answers; ++i)
+        if (!x11::pingWindow(*m_connection, m_focus, PingWait))
+            return false;
+    return true;
 }
 
 // Catching up can take a while: the window may have lost the focus meanwhile.
@@ -220,8 +226,10 @@ void X11KeySink::queue(KeyCode keycode, bool down)
         m_held.push_back(keycode);
     else if (!down)
         std::erase(m_held, keycode);
-    m_queuedOk = XTestFakeKeyEvent(m_connection->display(), keycode, down ? True : False, CurrentTime) != 0 &&
-                 m_queuedOk;
+    const bool queued =
+        m_events ? m_events->send(keycode, down)
+                 : XTestFakeKeyEvent(m_connection->display(), keycode, down ? True : False, CurrentTime) != 0;
+    m_queuedOk = queued && m_queuedOk;
     ++m_queued;
 }
 
@@ -230,7 +238,8 @@ void X11KeySink::queue(KeyCode keycode, bool down)
 // the first key of a job to its end, since setting one costs a round trip of its own.
 bool X11KeySink::flush()
 {
-    const bool sent = m_queuedOk && !(m_trap && m_trap->caughtNewError());
+    const bool arrived = !m_events || m_events->flush();
+    const bool sent = m_queuedOk && arrived && !(m_trap && m_trap->caughtNewError());
     m_pacer.afterEvents(std::exchange(m_queued, 0));
     m_queuedOk = true;
     return sent;
@@ -247,6 +256,8 @@ void X11KeySink::releaseAll()
         return;
     while (!m_held.empty())
         queue(m_held.back(), false);
+    if (m_events)
+        m_events->flush();
     XSync(m_connection->display(), False);
     m_queued = 0;
     m_queuedOk = true;

@@ -6,6 +6,7 @@
 #include "platform/x11/X11Display.h"
 #include "platform/x11/XkbKeymap.h"
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -16,7 +17,14 @@ namespace zelvane {
 // layout cannot type has no keys.
 class X11KeySink final : public KeySink {
 public:
-    explicit X11KeySink(x11::KeyPacing pacing = {});
+    // Where the key events go instead of XTEST (another route to the same server): `send` passes one on,
+    // `flush` returns once every one passed on has arrived; each says whether all went well.
+    struct Events {
+        std::function<bool(KeyCode keycode, bool down)> send;
+        std::function<bool()> flush;
+    };
+
+    explicit X11KeySink(x11::KeyPacing pacing = {}, std::optional<Events> events = std::nullopt);
     ~X11KeySink() override;
 
     bool beginTyping() override;
@@ -33,7 +41,7 @@ private:
     bool connect();
     void waitForUserModifiers() const;
     Window focus() const;
-    bool catchUp() const;
+    bool catchUp(int answers) const;
     bool stillFocused();
     bool typeStroke(const KeyStroke& stroke);
     bool setAltGr(bool down);
@@ -50,6 +58,7 @@ private:
     int m_queued = 0;
     bool m_queuedOk = true;
     x11::KeyPacer m_pacer;
+    std::optional<Events> m_events;
     Window m_focus = None;
 };
 

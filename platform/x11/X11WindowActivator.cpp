@@ -1,5 +1,6 @@
 #include "platform/x11/X11WindowActivator.h"
 
+#include "base/Ascii.h"
 #include "platform/x11/OwnWindows.h"
 #include "platform/x11/Polling.h"
 #include "platform/x11/TitleMatch.h"
@@ -23,6 +24,9 @@ using namespace std::chrono_literals;
 // How long the window manager or the server may take to map a window and to hand over the focus.
 constexpr auto MapWait = 500ms;
 constexpr auto FocusWait = 1000ms;
+// The focus usually arrives a millisecond or two after the request, and the report waits for it: asking
+// every 10 ms made that the largest part of the time between the player's answer and the first key.
+constexpr auto FocusPoll = 1ms;
 // How long a program is given to answer a ping; a Wine program on a busy machine can take a while.
 constexpr auto PingWait = 1000ms;
 
@@ -30,8 +34,16 @@ constexpr auto PingWait = 1000ms;
 // managers honour without focus-stealing prevention.
 constexpr long SourceIsPager = 2;
 
-// The title Wine gives the window of a virtual desktop (`wine explorer /desktop=NAME`) ends so.
+// The title Wine gives the window of a virtual desktop (`wine explorer /desktop=NAME`) ends so: "- Wine
+// desktop" up to Wine 8, "- Wine Desktop" since, so the case of its letters does not count.
 constexpr std::string_view WineDesktopEnd = " - Wine desktop";
+
+bool isWineDesktop(const std::string& title)
+{
+    return title.size() >= WineDesktopEnd.size() &&
+           equalIgnoringAsciiCase(std::string_view(title).substr(title.size() - WineDesktopEnd.size()),
+                                  WineDesktopEnd);
+}
 
 // A window that may receive the report, and the Wine desktop window it lies in (None at the top level).
 struct Candidate {
@@ -48,7 +60,7 @@ std::vector<Candidate> candidates(const Connection& connection)
         found.push_back({window, None, x11::windowTitle(connection, window)});
     const std::size_t topLevel = found.size();
     for (std::size_t i = 0; i < topLevel; ++i) {
-        if (!found[i].title.ends_with(WineDesktopEnd))
+        if (!isWineDesktop(found[i].title))
             continue;
         for (Window inside : x11::titledChildren(connection, found[i].window))
             found.push_back({inside, found[i].window, x11::windowTitle(connection, inside)});
@@ -160,7 +172,8 @@ bool activateTopLevel(const Connection& connection, Window window)
     const bool asked = x11::windowManagerSupports(connection, "_NET_ACTIVE_WINDOW")
                            ? askWindowManager(connection, window)
                            : focusDirectly(connection, window);
-    return asked && pollUntil(FocusWait, [&] { return focusIsWithin(connection, window); });
+    return asked && pollUntil(
+                        FocusWait, [&] { return focusIsWithin(connection, window); }, FocusPoll);
 }
 
 // Inside its desktop no window manager looks after a Wine window: Wine makes the window that gets the
@@ -176,7 +189,8 @@ bool activateInDesktop(const Connection& connection, Window window)
         if (trap.caughtError())
             return false;
     }
-    return pollUntil(FocusWait, [&] { return focusIsWithin(connection, window); });
+    return pollUntil(
+        FocusWait, [&] { return focusIsWithin(connection, window); }, FocusPoll);
 }
 
 // The window that holds the focus or the nearest one above it that answers pings: the top-level window

@@ -2,6 +2,7 @@
 #include "core/ReportDelivery.h"
 #include "fakes/CoreWiring.h"
 #include "fakes/TempDir.h"
+#include "platform/keys/EscapeKeys.h"
 
 #include <filesystem>
 #include <fstream>
@@ -149,6 +150,41 @@ TEST_F(SelectMapTest, TheReportWaitsForThePlayerWhereTheDesktopRefusesAndIsNever
         EXPECT_EQ(notice.settles, static_cast<int>(windows.asked.size())) << "each ask after our boxes went";
     }
     EXPECT_FALSE(registry.PriorMap.empty()) << "the pick is remembered all the same";
+}
+
+// The desktop's dialog comes before the game's window is brought forward; after a refusal nothing is
+// typed, nor is the window touched.
+TEST_F(SelectMapTest, WhereTheDesktopAsksFirstThePlayerLearnsWhyAndARefusalTypesNothing)
+{
+    struct Case {
+        const char* name;
+        TypingConsent consent;
+        std::string refusal;
+        std::vector<std::string> told;
+    };
+    const std::string refused = "the desktop did not allow Zelvane to type into the game";
+    const Case cases[] = {
+        {"asked once", TypingConsent::AskedOnce, "", {desktopAsksText(TypingConsent::AskedOnce)}},
+        {"asked each run", TypingConsent::AskedEachRun, "", {desktopAsksText(TypingConsent::AskedEachRun)}},
+        {"remembered", TypingConsent::NotAsked, "", {}},
+        {"refused",
+         TypingConsent::AskedOnce,
+         refused,
+         {desktopAsksText(TypingConsent::AskedOnce), "Report not typed: " + refused}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        keyboard.consent = c.consent;
+        keyboard.refusal = c.refusal;
+        keyboard.typed.clear();
+        windows.asked.clear();
+        notice.told.clear();
+        procedures.SelectMap();
+        EXPECT_EQ(notice.told, c.told);
+        EXPECT_EQ(keyboard.typed.size(), c.refusal.empty() ? 1u : 0u);
+        EXPECT_EQ(windows.asked.size(), c.refusal.empty() ? 1u : 0u);
+    }
+    EXPECT_NE(desktopAsksText(TypingConsent::AskedOnce).find("will not ask again"), std::string::npos);
 }
 
 TEST_F(SelectMapTest, AnEmptyWindowNameNamesNoWindowAndSaysSo)

@@ -16,19 +16,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr auto kPatience = 10s;
-
-template <typename Done> bool waitFor(Done done, std::chrono::milliseconds patience = kPatience)
-{
-    for (auto deadline = std::chrono::steady_clock::now() + patience;
-         std::chrono::steady_clock::now() < deadline;) {
-        if (done())
-            return true;
-        std::this_thread::sleep_for(20ms);
-    }
-    return done();
-}
-
 std::vector<unsigned long> longsOf(Display* display, Window window, const char* name, Atom type)
 {
     Atom actual = None;
@@ -157,11 +144,18 @@ Window Desktop::startReceiver(const std::string& title, const std::string& file)
     return waitForWindow(title);
 }
 
+void Desktop::addProgramEnvironment(const std::vector<std::string>& entries)
+{
+    m_programEnvironment.insert(m_programEnvironment.end(), entries.begin(), entries.end());
+}
+
 void Desktop::launchProgram()
 {
+    std::vector<std::string> env = environment();
+    env.insert(env.end(), m_programEnvironment.begin(), m_programEnvironment.end());
     // Its standard error on the pipe too: what it tells the player goes there as well.
     m_program = std::make_unique<ChildProcess>(
-        std::vector<std::string>{"/bin/sh", "-c", "exec \"$0\" 2>&1", ZELVANE_PROGRAM}, environment());
+        std::vector<std::string>{"/bin/sh", "-c", "exec \"$0\" 2>&1", ZELVANE_PROGRAM}, env);
 }
 
 Shown Desktop::startProgram()
@@ -180,6 +174,18 @@ bool Desktop::programSays(const std::string& line, std::chrono::milliseconds pat
             return true;
     }
     return false;
+}
+
+Place Desktop::screenPlace(Window window) const
+{
+    XWindowAttributes attributes{};
+    int x = 0;
+    int y = 0;
+    Window child = 0;
+    if (!XGetWindowAttributes(display(), window, &attributes) ||
+        !XTranslateCoordinates(display(), window, DefaultRootWindow(display()), 0, 0, &x, &y, &child))
+        return {};
+    return {x, y, attributes.width, attributes.height};
 }
 
 std::vector<Window> Desktop::stacking() const
@@ -284,6 +290,11 @@ void Desktop::click(const Shown& window, Place control, int clicks)
              std::to_string(clicks), "1"});
 }
 
+void Desktop::clickAt(int x, int y)
+{
+    xdotool({"mousemove", "--sync", std::to_string(x), std::to_string(y), "click", "1"});
+}
+
 void Desktop::chooseMenu(const Shown& mainWindow, const char* menu)
 {
     // The menu bar holds "About" then "Settings"; each opens a menu whose one item has the same caption.
@@ -340,6 +351,15 @@ void Desktop::enterPath(const std::string& path)
 void Desktop::pressKeys(const std::string& keys)
 {
     xdotool({"key", keys});
+}
+
+void Desktop::switchWindows(int tabs)
+{
+    std::vector<std::string> arguments{"keydown", "alt"};
+    for (int tab = 0; tab < tabs; ++tab)
+        arguments.insert(arguments.end(), {"key", "Tab"});
+    arguments.insert(arguments.end(), {"keyup", "alt"});
+    xdotool(arguments);
 }
 
 void Desktop::moveWindow(Window window, int x, int y)

@@ -15,9 +15,23 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace zelvane::testing {
+
+// Waits until `done` holds, looking every 20 ms; false when it did not within `patience`.
+template <typename Done>
+bool waitFor(Done done, std::chrono::milliseconds patience = std::chrono::seconds(10))
+{
+    for (auto deadline = std::chrono::steady_clock::now() + patience;
+         std::chrono::steady_clock::now() < deadline;) {
+        if (done())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return done();
+}
 
 // A control's place inside its window's client area (left, top, width, height), as the windows lay out.
 struct Place {
@@ -61,6 +75,8 @@ protected:
     Shown startProgram();
     // Starts the program without waiting: a first run asks its questions before the main window shows.
     void launchProgram();
+    // Entries ("NAME=value") for the program's environment, on top of the desktop's; before it starts.
+    void addProgramEnvironment(const std::vector<std::string>& entries);
     // Waits for the program to write this line to its standard output or error, passing over others.
     bool programSays(const std::string& line, std::chrono::milliseconds patience = std::chrono::seconds(15));
 
@@ -77,15 +93,21 @@ protected:
     // A menu (a window the window manager does not manage) is open.
     bool popupIsShown() const;
     Window activeWindow() const;
+    // Where the window lies on the screen, in the screen's pixels.
+    Place screenPlace(Window window) const;
     // The managed windows, bottom first, as the window manager stacks them.
     std::vector<Window> stacking() const;
     std::string titleOf(Window window) const;
 
     // The user's hands.
     void click(const Shown& window, Place control, int clicks = 1);
+    // A click at this point of the screen.
+    void clickAt(int x, int y);
     void chooseMenu(const Shown& mainWindow, const char* menu);
     void typeText(const std::string& text);
     void pressKeys(const std::string& keys);
+    // Alt held down over `tabs` presses of Tab: the window manager's switch to another window.
+    void switchWindows(int tabs);
     // Types a path into a file dialog's file name edit and presses Enter, as a user who knows the path.
     void enterPath(const std::string& path);
     // Drags the window to this place on the screen.
@@ -106,6 +128,7 @@ private:
     TempDir m_home;
     std::unique_ptr<ChildProcess> m_program;
     std::vector<std::unique_ptr<ChildProcess>> m_receivers;
+    std::vector<std::string> m_programEnvironment;
 };
 
 } // namespace zelvane::testing

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/MainView.h"
+#include "core/ReportNotice.h"
 #include "platform/Clock.h"
 #include "platform/KeyTyper.h"
 #include "platform/Random.h"
@@ -8,7 +9,9 @@
 #include "platform/WindowActivation.h"
 
 #include <algorithm>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace zelvane::testing {
@@ -90,22 +93,36 @@ public:
     void tell(const std::string& text) override { told.push_back(text); }
 };
 
-// Records each key text it is asked to type.
+// Records each key text it is asked to type, once its job types; without `focusKept` a job stops early.
 class FakeKeyTyper final : public KeyTyper {
 public:
     std::vector<std::string> typed;
+    bool focusKept = true;
+    std::vector<std::string> prepared;
+    // What the desktop does before the keys may go out: asks or not, and refuses with a reason.
+    TypingConsent consent = TypingConsent::NotAsked;
+    std::string refusal;
 
     bool SendKeys(const std::string& keys, bool) override
     {
         typed.push_back(keys);
         return true;
     }
-    // Keys are typed only when `ready` says yes, as they would be; without `focusKept` they stop early.
-    bool focusKept = true;
-    bool SendKeysWhenReady(const std::string& keys, bool wait, const std::function<bool()>& ready) override
+    std::unique_ptr<TypingJob> prepare(const std::string& keys) override
     {
-        return ready() && SendKeys(keys, wait) && focusKept;
+        prepared.push_back(keys);
+        return std::make_unique<Job>(*this, keys);
     }
+
+private:
+    struct Job final : TypingJob {
+        Job(FakeKeyTyper& owner, std::string text) : typer(owner), keys(std::move(text)) {}
+        TypingConsent consent() const override { return typer.consent; }
+        std::string allow() override { return typer.refusal; }
+        bool type() override { return typer.SendKeys(keys, false) && typer.focusKept; }
+        FakeKeyTyper& typer;
+        std::string keys;
+    };
 };
 
 } // namespace zelvane::testing

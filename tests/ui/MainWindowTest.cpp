@@ -172,6 +172,54 @@ TEST_F(MainWindowTest, SelectMapPicksFromTheListAndReportsIt)
     EXPECT_EQ(window().scRegistry().PriorMap, std::filesystem::path(window().mapAt(2)).filename().string());
 }
 
+// The speed buttons never take the focus: their keys are how a player without a mouse reaches them. They
+// work from the player filter, and never as typing there.
+TEST_F(MainWindowTest, EachCommandHasAKeyThatWorksFromThePlayerFilter)
+{
+    random.script = {1};
+    store.keys[programKey()] = {{"starcraftexe", {"/g/StarCraft.exe"}}, {"windowname", {"Brood War"}}};
+    QWidget about;
+    QWidget search;
+    window().setForms([&]() -> QWidget& { return about; }, nullptr, [&]() -> QWidget& { return search; });
+    window().show();
+    QWidget* filter = keyTarget();
+
+    // Typed ahead, as a player who knows them does: each key acts at once, so Select Map is already enabled.
+    QTest::keyClick(filter, Qt::Key_F5);
+    QTest::keyClick(filter, Qt::Key_M, Qt::ControlModifier);
+    EXPECT_EQ(fileSystem.scans, 1) << "F5 did not scan";
+    EXPECT_EQ(window().mapCount(), 3);
+    EXPECT_EQ(keyboard.typed.size(), 1u) << "Ctrl+M did not pick";
+    EXPECT_EQ(window().selectedMap(), 1);
+    QTest::keyClick(filter, Qt::Key_L, Qt::ControlModifier);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return shell.opened.size() == 1; })) << "Ctrl+L did not launch";
+    EXPECT_EQ(filterEdit()->text(), QStringLiteral("All Maps")) << "a command's key was typed";
+    QTest::keyClick(filter, Qt::Key_F, Qt::ControlModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return search.isVisible(); })) << "Ctrl+F did not open the search";
+    QTest::keyClick(keyTarget(), Qt::Key_F1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return about.isVisible(); })) << "F1 did not open About";
+}
+
+// A caption stays as it is; the key is named where a player looks: the tooltip, and the description a
+// screen reader reads after the caption.
+TEST_F(MainWindowTest, EachSpeedButtonNamesItsKey)
+{
+    const std::pair<const char*, const char*> keys[] = {{"ScanMaps", "F5"},
+                                                        {"SpeedButtonSelectMap", "Ctrl+M"},
+                                                        {"SpeedButton3", "Ctrl+L"},
+                                                        {"SpeedButtonSearchMap", "Ctrl+F"}};
+    for (const auto& [name, key] : keys) {
+        SCOPED_TRACE(name);
+        QAbstractButton* control = button(name);
+        ASSERT_NE(control, nullptr);
+        EXPECT_EQ(control->shortcut(), QKeySequence(QString::fromLatin1(key)));
+        EXPECT_EQ(control->toolTip(), control->text() + QStringLiteral(" (%1)").arg(QLatin1String(key)));
+        EXPECT_TRUE(control->accessibleDescription().contains(QLatin1String(key)))
+            << control->accessibleDescription().toStdString();
+    }
+    EXPECT_EQ(button("ScanMaps")->text(), QStringLiteral("Scan for Maps"));
+}
+
 TEST_F(MainWindowTest, TheMapListIsDrivenLikeAListBox)
 {
     window().show();

@@ -204,6 +204,12 @@ TEST_F(ReportInWine, ReachesTheWindowBehindAnotherMinimisedOrInAVirtualDesktop)
         SCOPED_TRACE(c.name);
         WineReceiver game(wine(), "Brood War", c.options);
         ASSERT_TRUE(game.ready());
+        // The desktop's title as this Wine gives it: "Game - Wine desktop" up to Wine 8, "Game - Wine
+        // Desktop" since.
+        if (!c.options.desktop.empty()) {
+            EXPECT_TRUE(findTitledWindow(wine().display(), "Game - Wine desktop") ||
+                        findTitledWindow(wine().display(), "Game - Wine Desktop"));
+        }
         WineReceiver chat(wine(), "Chat");
         ASSERT_TRUE(chat.ready());
         ASSERT_EQ(windows.ActivateWindow("Chat"), Activation::Focused);

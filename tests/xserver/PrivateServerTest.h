@@ -6,15 +6,18 @@
 #include "xserver/XvfbServer.h"
 
 #include <memory>
+#include <string>
 
 namespace zelvane::testing {
 
 // One private Xvfb (with openbox on it when asked) shared by the tests of a suite.
 template <bool WithOpenbox> class PrivateServerTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
+    static void SetUpTestSuite() { startServer(); }
+    // For a suite that needs another screen than the default: its own SetUpTestSuite() calls this.
+    static void startServer(const std::string& screen = "640x480x24")
     {
-        s_server = XvfbServer::start();
+        s_server = XvfbServer::start(screen);
         s_openboxFailed = s_server && WithOpenbox && !s_server->startOpenbox();
     }
     static void TearDownTestSuite() { s_server.reset(); }

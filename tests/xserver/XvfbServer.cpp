@@ -46,7 +46,7 @@ const std::string& XvfbServer::skipReason()
     return g_skipReason;
 }
 
-std::unique_ptr<XvfbServer> XvfbServer::start()
+std::unique_ptr<XvfbServer> XvfbServer::start(const std::string& screen)
 {
     const std::string xvfb = findProgram("Xvfb");
     if (xvfb.empty()) {
@@ -55,10 +55,10 @@ std::unique_ptr<XvfbServer> XvfbServer::start()
     }
     std::unique_ptr<XvfbServer> server(new XvfbServer);
     // -noreset: a server that resets when its last client leaves also forgets the layout set for a test.
-    server->m_xvfb = std::make_unique<ChildProcess>(std::vector<std::string>{xvfb, "-displayfd", "1",
-                                                                             "-noreset", "-nolisten", "tcp",
-                                                                             "-screen", "0", "640x480x24"},
-                                                    std::vector<std::string>{});
+    server->m_xvfb =
+        std::make_unique<ChildProcess>(std::vector<std::string>{xvfb, "-displayfd", "1", "-noreset",
+                                                                "-nolisten", "tcp", "-screen", "0", screen},
+                                       std::vector<std::string>{});
     auto number = server->m_xvfb->readLine(10s);
     if (!number || number->empty()) {
         g_skipReason = "Xvfb did not start";

@@ -15,8 +15,9 @@ namespace zelvane::testing {
 // runs, DISPLAY names it inside this test process only, so the code under test connects to it.
 class XvfbServer final {
 public:
-    // nullptr when Xvfb is not installed or did not come up; skipReason() says which.
-    static std::unique_ptr<XvfbServer> start();
+    // nullptr when Xvfb is not installed or did not come up; skipReason() says which. `screen` is Xvfb's
+    // WIDTHxHEIGHTxDEPTH.
+    static std::unique_ptr<XvfbServer> start(const std::string& screen = "640x480x24");
     static const std::string& skipReason();
     ~XvfbServer();
     XvfbServer(const XvfbServer&) = delete;

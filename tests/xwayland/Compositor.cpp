@@ -101,7 +101,13 @@ std::string Compositor::sessionCommand() const
 {
     // With its own session bus; the log on the pipe, and the compositor's process id in a file.
     return "exec dbus-run-session -- /bin/sh -c 'echo $$ > " + m_runtime / "compositor.pid" +
+           "; echo \"$DBUS_SESSION_BUS_ADDRESS\" > " + m_runtime / "session-bus" +
            "; exec \"$0\" \"$@\"' \"$0\" \"$@\" 2>&1";
+}
+
+std::string Compositor::sessionBus() const
+{
+    return firstLine(m_runtime / "session-bus");
 }
 
 std::vector<std::string> Compositor::environment() const

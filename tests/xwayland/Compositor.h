@@ -28,6 +28,8 @@ public:
     // The test's own connection to Xwayland.
     Display* display() const { return m_display; }
     std::vector<std::string> environment() const;
+    // The address of the compositor's own session bus; empty where it has none.
+    std::string sessionBus() const;
     // The desktop refuses to hand the focus from one program to another: the player's click gives it.
     bool playerMustClick() const { return m_kind == Kind::Sway; }
     // Gives the focus to the window with exactly this title, as the player's click does; false where the

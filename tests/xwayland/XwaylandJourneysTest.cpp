@@ -105,6 +105,7 @@ protected:
         environment.insert(
             environment.end(),
             {"HOME=" + m_folder / "home", "XDG_CONFIG_HOME=" + m_folder / "home/config", "QT_QPA_PLATFORM="});
+        environment.insert(environment.end(), m_programEnvironment.begin(), m_programEnvironment.end());
         m_program = std::make_unique<ChildProcess>(
             std::vector<std::string>{"/bin/sh", "-c", "exec \"$0\" 2>&1", ZELVANE_PROGRAM}, environment);
         return waitForWindow(kMainTitle);
@@ -215,6 +216,8 @@ protected:
     std::unique_ptr<ChildProcess> m_program;
     // What the program wrote, for the failures' messages.
     std::vector<std::string> m_said;
+    // More for the program's environment than the desktop's own.
+    std::vector<std::string> m_programEnvironment;
 };
 
 // Reports in a row, each delivered as the desktop allows: at once where it hands the focus over, after
@@ -272,6 +275,88 @@ TEST_P(XwaylandJourney, WithoutThePlayersClickNothingIsTypedAndTheNoticeSaysSo)
     EXPECT_TRUE(programSays(notFocusedText(kGameTitle), kPlayerFocusWait + 10s));
     EXPECT_EQ(game.nextLine(1s), std::nullopt);
 }
+
+// The report through the desktop's remote-control portal, on Debian 12's: mutter 43 with
+// xdg-desktop-portal 1.16 and its GNOME back end 43. That portal is version 1 (it remembers no answer, so
+// it asks at each session); its dialog is answered through its own accessible controls.
+class PortalJourney : public XwaylandJourney {
+protected:
+    void SetUp() override
+    {
+        for (const char* program : {"/usr/libexec/xdg-desktop-portal",
+                                    "/usr/libexec/xdg-desktop-portal-gnome", "/usr/bin/python3"}) {
+            if (!std::filesystem::exists(program))
+                GTEST_SKIP() << program << " is not installed (scripts/install-deps.sh installs it)";
+        }
+        XwaylandJourney::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        const std::string bus = m_compositor->sessionBus();
+        ASSERT_FALSE(bus.empty()) << "the compositor has no session bus of its own";
+        // The portal's back end opens its dialog on the session's display, which it takes from the bus's
+        // activation environment: set before anything asks the portal, or it offers no RemoteDesktop.
+        m_session = m_compositor->environment();
+        m_session.insert(m_session.end(), {"DBUS_SESSION_BUS_ADDRESS=" + bus, "XDG_CURRENT_DESKTOP=GNOME",
+                                           "GSETTINGS_BACKEND=memory"});
+        ChildProcess update({findProgram("dbus-update-activation-environment"), "WAYLAND_DISPLAY", "DISPLAY",
+                             "XAUTHORITY", "XDG_RUNTIME_DIR", "XDG_CURRENT_DESKTOP", "XDG_SESSION_TYPE",
+                             "GSETTINGS_BACKEND", "HOME"},
+                            m_session);
+        ASSERT_TRUE(update.succeeded());
+        m_programEnvironment = {"DBUS_SESSION_BUS_ADDRESS=" + bus, "ZELVANE_KEYS=portal"};
+    }
+
+    // The player's answer in the portal's dialog, once it is up.
+    bool answer(const std::string& how)
+    {
+        ChildProcess player({"/usr/bin/python3", ZELVANE_ANSWER_PORTAL_DIALOG, how}, m_session);
+        std::string shown;
+        while (std::optional<std::string> line = player.readLine(35s))
+            shown += *line + "\n";
+        const bool answered = player.succeeded();
+        if (!answered)
+            ADD_FAILURE() << "the dialog's controls were not found; the accessibility bus shows:\n" << shown;
+        return answered;
+    }
+
+    std::vector<std::string> m_session;
+};
+
+TEST_P(PortalJourney, AfterShareTheReportArrivesExactAndTheNextAsksNoMore)
+{
+    WineReceiver game(*m_wine, kGameTitle);
+    const Window main = startAndScan(game);
+    ASSERT_TRUE(main);
+    selectMap(main);
+    ASSERT_TRUE(programSays(desktopAsksText(TypingConsent::AskedEachRun), 20s)) << "no notice";
+    ASSERT_TRUE(answer("share")) << "the portal's dialog did not come, or could not be answered";
+    std::optional<std::string> line = game.nextLine(20s);
+    ASSERT_TRUE(line) << "nothing arrived";
+    EXPECT_EQ(withoutTime(*line), expectedLine(kNoPriorMap));
+    // The session lasts as long as the program: the next report is typed without a dialog.
+    bringForward(main);
+    m_said.clear();
+    selectMap(main);
+    line = game.nextLine(20s);
+    ASSERT_TRUE(line) << "the second report did not arrive";
+    EXPECT_EQ(withoutTime(*line), expectedLine(kMap));
+    EXPECT_EQ(std::count(m_said.begin(), m_said.end(), desktopAsksText(TypingConsent::AskedEachRun)), 0);
+}
+
+TEST_P(PortalJourney, AfterCancelNothingIsTypedEvenAWhileLater)
+{
+    WineReceiver game(*m_wine, kGameTitle);
+    const Window main = startAndScan(game);
+    ASSERT_TRUE(main);
+    selectMap(main);
+    ASSERT_TRUE(programSays(desktopAsksText(TypingConsent::AskedEachRun), 20s)) << "no notice";
+    ASSERT_TRUE(answer("cancel")) << "the portal's dialog did not come, or could not be answered";
+    EXPECT_TRUE(programSays(notAllowedText("the desktop did not allow Zelvane to type into the game"), 20s));
+    EXPECT_EQ(game.nextLine(5s), std::nullopt);
+}
+
+INSTANTIATE_TEST_SUITE_P(Debian12, PortalJourney, ::testing::Values(Desk{Compositor::Kind::Mutter, "mutter"}),
+                         deskName);
 
 INSTANTIATE_TEST_SUITE_P(Desktops, XwaylandJourney,
                          ::testing::Values(Desk{Compositor::Kind::Sway, "sway"},

@@ -1,4 +1,5 @@
 #include "platform/keys/SendKeys.h"
+#include "platform/keys/EscapeKeys.h"
 
 #include "fakes/FakeDialogs.h"
 #include "fakes/RecordingKeySink.h"
@@ -314,43 +315,53 @@ TEST(EscapeKeys, LeavesOrdinaryTextAlone)
     EXPECT_EQ(escapeKeys("a{b}+"), "a{LBRACE}b{RBRACE}{+}");
 }
 
-// A box takes the focus from the receiving window: every box comes before `ready` brings that window to
-// the front, and no key before it.
-TEST(SendKeysWhenReady, ShowsEveryBoxBeforeAskingAndTypesOnlyWhenReady)
+// A box takes the focus from the receiving window: every box comes with the job, before that window is
+// brought to the front, and no key before the job types.
+TEST(TypingJob, ShowsEveryBoxWhenPreparedAndTypesOnlyWhenTold)
 {
-    for (bool ready : {true, false}) {
-        SCOPED_TRACE(ready ? "ready" : "not ready");
+    for (bool typed : {true, false}) {
+        SCOPED_TRACE(typed ? "typed" : "dropped");
         Typist t;
         t.keyboard.missing = {U'ö'};
-        std::vector<std::string> boxesWhenAsked{"not asked"};
-        Events eventsWhenAsked{"not asked"};
-        const bool reachedEnd = t.typer.SendKeysWhenReady("Köln ö~", false, [&] {
-            boxesWhenAsked = t.boxes();
-            eventsWhenAsked = t.keyboard.events;
-            return ready;
-        });
-        EXPECT_EQ(boxesWhenAsked, (std::vector<std::string>{kInvalidKeyName, kInvalidKeyName}));
-        EXPECT_TRUE(eventsWhenAsked.empty());
-        EXPECT_EQ(reachedEnd, ready);
-        const Events typed{"char:K", "char:l", "char:n", "char: ", "key:Enter"};
-        EXPECT_EQ(t.keyboard.events, ready ? typed : Events{});
+        std::unique_ptr<TypingJob> job = t.typer.prepare("Köln ö~");
+        ASSERT_TRUE(job);
+        EXPECT_EQ(t.boxes(), (std::vector<std::string>{kInvalidKeyName, kInvalidKeyName}));
+        EXPECT_TRUE(t.keyboard.events.empty());
+        EXPECT_EQ(t.keyboard.ends, 0) << "the job holds the keyboard until it is done";
+        if (typed) {
+            EXPECT_TRUE(job->type());
+            EXPECT_FALSE(job->type()) << "a job types once";
+        }
+        job.reset();
+        const Events events{"char:K", "char:l", "char:n", "char: ", "key:Enter"};
+        EXPECT_EQ(t.keyboard.events, typed ? events : Events{});
         EXPECT_EQ(t.boxes().size(), 2u);
         t.expectCleanEnd();
     }
 }
 
-TEST(SendKeysWhenReady, StopsWhenTheWindowLosesTheFocus)
+TEST(TypingJob, NoneForEmptyTextOrWithoutAKeyboard)
+{
+    Typist t;
+    EXPECT_FALSE(t.typer.prepare(""));
+    EXPECT_EQ(t.keyboard.begins, 0);
+    t.keyboard.keyboardPresent = false;
+    EXPECT_FALSE(t.typer.prepare("a~"));
+    EXPECT_EQ(t.keyboard.ends, 1);
+}
+
+TEST(TypingJob, StopsWhenTheWindowLosesTheFocus)
 {
     Typist t;
     t.keyboard.focusFor = 3;
-    EXPECT_FALSE(t.typer.SendKeysWhenReady("+(ab)c~", false, [] { return true; }));
+    EXPECT_FALSE(t.typer.prepare("+(ab)c~")->type());
     EXPECT_EQ(t.keyboard.focusKept, 1);
     EXPECT_EQ(t.keyboard.events, (Events{"down:Shift", "char:a", "char:b"}));
     EXPECT_EQ(t.keyboard.ends, 1); // which lets go of Shift
 }
 
 // A key the window system refuses would leave the rest of the text saying something else: typing stops.
-TEST(SendKeysWhenReady, StopsAtAKeyThatCannotBeSent)
+TEST(TypingJob, StopsAtAKeyThatCannotBeSent)
 {
     Typist t;
     t.keyboard.refused = {U'b'};

@@ -1,4 +1,4 @@
-#include "platform/KeyTyper.h"
+#include "platform/keys/EscapeKeys.h"
 
 namespace zelvane {
 

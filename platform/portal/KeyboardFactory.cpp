@@ -1,0 +1,22 @@
+#include "platform/KeyboardFactory.h"
+
+#include "platform/portal/KeyRoute.h"
+#include "platform/portal/PortalKeySink.h"
+#include "platform/portal/StateFile.h"
+#include "platform/x11/ServerRoute.h"
+#include "platform/x11/X11KeySink.h"
+
+#include <cstdlib>
+
+namespace zelvane {
+
+std::unique_ptr<KeySink> createKeySink()
+{
+    const KeyRoute route = chooseKeyRoute(
+        std::getenv("ZELVANE_KEYS"), [] { return x11::xtestGoesThroughPortal(x11::serverCommandLine()); });
+    if (route == KeyRoute::Portal)
+        return std::make_unique<PortalKeySink>(portal::stateFile("portal-restore-token"));
+    return std::make_unique<X11KeySink>();
+}
+
+} // namespace zelvane

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace zelvane::x11 {
+
+// The command line of the X server that $DISPLAY names, read through the peer credentials of its local
+// socket; empty when the server is not local, or not ours to read.
+std::vector<std::string> serverCommandLine();
+
+// Whether a server started with these arguments hands XTEST's events to the desktop's remote-control
+// portal (an Xwayland built with libei, as a compositor starts it), which asks the player first and holds
+// the keys meanwhile.
+bool xtestGoesThroughPortal(const std::vector<std::string>& commandLine);
+
+// The arguments of a /proc/PID/cmdline: NUL-separated, the last one ended too.
+std::vector<std::string> splitCommandLine(const std::string& bytes);
+
+} // namespace zelvane::x11
