@@ -6,6 +6,7 @@
 #include "MpqWriter.h"
 #include "core/MapDetails.h"
 #include "fakes/TempDir.h"
+#include "platform/iconv/IconvCodePages.h"
 #include "platform/posix/IsolatedArchives.h"
 
 #include <benchmark/benchmark.h>
@@ -70,7 +71,8 @@ void BM_MapDetailsTilesetCached(benchmark::State& state)
 {
     LargeGame game;
     IsolatedArchives archives(ZELVANE_TEST_ARCHIVE_READER);
-    MapDetailsReader reader(archives);
+    IconvCodePages codePages;
+    MapDetailsReader reader(archives, codePages);
     reader.read(game.map, game.dir.path());
     const double before = helperCpuMs();
     for (auto _ : state) {
@@ -86,9 +88,10 @@ void BM_MapDetailsFirstOfTileset(benchmark::State& state)
 {
     LargeGame game;
     IsolatedArchives archives(ZELVANE_TEST_ARCHIVE_READER);
+    IconvCodePages codePages;
     const double before = helperCpuMs();
     for (auto _ : state) {
-        MapDetailsReader reader(archives);
+        MapDetailsReader reader(archives, codePages);
         std::optional<MapDetails> details = reader.read(game.map, game.dir.path());
         if (!details || details->picture.pixels.size() != 128 * 128)
             state.SkipWithError("no picture");

@@ -1,6 +1,7 @@
 // The details of a map in the main window's list, as the player gets them: resting the pointer on an entry.
 #include "MpqWriter.h"
 #include "fakes/FakeApp.h"
+#include "ui/MapListModel.h"
 #include "ui/main.h"
 
 #include <QAbstractButton>
@@ -40,6 +41,7 @@ protected:
     {
         return m_window->findChild<QAbstractItemView*>(QStringLiteral("ListBoxMapsinDir"));
     }
+    MapListModel* maps() { return static_cast<MapListModel*>(list()->model()); }
     int row(const char* name)
     {
         for (int r = 0; r < list()->model()->rowCount(); ++r)
@@ -64,6 +66,9 @@ protected:
         QTest::mouseMove(viewport, point);
         QHelpEvent help(QEvent::ToolTip, point, viewport->mapToGlobal(point));
         QApplication::sendEvent(viewport, &help);
+        // The map is read away from the window: its tip comes when it has been, the pointer still there.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !maps()->tipPending(r); }, 5000));
+        QApplication::processEvents();
         return QToolTip::isVisible() ? QToolTip::text() : QString();
     }
 
@@ -114,7 +119,7 @@ TEST_F(MapTipsTest, AChangedFileIsReadAgainAndAGoneOneHasNoDetails)
     const int valley = row("(3)Valley.scx");
     EXPECT_TRUE(hover(valley).contains(QStringLiteral("3 players")));
     SyntheticMap changed;
-    changed.owners = std::string(8, '\x06');
+    changed.owners = std::string(12, '\x06');
     const std::string path = game / "maps/(3)Valley.scx";
     ASSERT_TRUE(writeMap(path, changed.chk()));
     std::filesystem::last_write_time(path, std::filesystem::last_write_time(path) + std::chrono::seconds(5));
