@@ -16,20 +16,31 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+
+#include <signal.h>
 
 namespace zelvane::testing {
 namespace {
 
 class MapTipsTest : public ::testing::Test, protected FakeApp {
 protected:
-    MapTipsTest() : FakeApp({"(3)Valley.scx", "(2)Broken.scx"})
+    MapTipsTest() : MapTipsTest({"(3)Valley.scx", "(2)Broken.scx"}) {}
+    // The maps are readable but for "(2)Broken.scx"; they are read with `reader` when given.
+    MapTipsTest(std::initializer_list<const char*> maps, Archives* reader = nullptr) : FakeApp(maps)
     {
         SyntheticMap map;
         map.title = "\x03Lost <Valley>";
         map.tiles.assign(64 * 64, 7);
-        EXPECT_TRUE(writeMap(game / "maps/(3)Valley.scx", map.chk()));
+        for (const char* name : maps) {
+            if (std::string(name) != "(2)Broken.scx") {
+                EXPECT_TRUE(writeMap(game / ("maps/" + std::string(name)), map.chk()));
+            }
+        }
         EXPECT_TRUE(writeDataArchive(game / "StarDat.mpq", {map.tileset}));
-        m_window = std::make_unique<Tmainform>(services);
+        m_services = std::make_unique<AppServices>(
+            AppServices{services, store, gameLocator, reader ? *reader : archives, codePages});
+        m_window = std::make_unique<Tmainform>(*m_services);
         m_window->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
         m_window->findChild<QAbstractButton*>(QStringLiteral("ScanMaps"))->click();
@@ -72,6 +83,7 @@ protected:
         return QToolTip::isVisible() ? QToolTip::text() : QString();
     }
 
+    std::unique_ptr<AppServices> m_services;
     std::unique_ptr<Tmainform> m_window;
 };
 
@@ -128,6 +140,59 @@ TEST_F(MapTipsTest, AChangedFileIsReadAgainAndAGoneOneHasNoDetails)
     std::filesystem::remove(path);
     EXPECT_TRUE(hover(valley).isEmpty());
     EXPECT_TRUE(description(valley).isEmpty()) << "a map that has gone has no details";
+}
+
+// A map whose reading hangs holds the helper that reads it until its deadline, never the window: the list
+// still answers the arrow keys at once, and the next map's details come.
+class HangingMapTest : public MapTipsTest {
+protected:
+    HangingMapTest() : MapTipsTest({"(2)A Hangs.scx", "(3)B Valley.scx", "(4)C Next.scx"}, &m_hanging) {}
+
+    // The helper's process id once it hangs, else 0.
+    pid_t hangingHelper()
+    {
+        std::ifstream marker(game / "maps/hanging");
+        pid_t pid = 0;
+        return marker >> pid ? pid : 0;
+    }
+    // The pointer comes to rest on the entry: the help event the window system sends, nothing waited for.
+    void rest(int r)
+    {
+        QWidget* viewport = list()->viewport();
+        const QPoint point = list()->visualRect(list()->model()->index(r, 0)).center();
+        QTest::mouseMove(viewport, point);
+        QHelpEvent help(QEvent::ToolTip, point, viewport->mapToGlobal(point));
+        QApplication::sendEvent(viewport, &help);
+    }
+
+    IsolatedArchives m_hanging{ZELVANE_TEST_HANGING_READER, std::chrono::seconds(3)};
+};
+
+TEST_F(HangingMapTest, TheListAnswersTheKeysAndTheNextMapsDetailsAppear)
+{
+    const int hangs = row("(2)A Hangs.scx"), next = row("(4)C Next.scx");
+    list()->setFocus();
+    list()->setCurrentIndex(list()->model()->index(hangs, 0));
+    rest(hangs);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return hangingHelper() != 0; }, 5000));
+    const pid_t helper = hangingHelper();
+
+    // Away from the entry that hangs, whichever row it is on.
+    const Qt::Key away = hangs == 0 ? Qt::Key_Down : Qt::Key_Up;
+    QTest::keyClick(list(), away);
+    EXPECT_NE(list()->currentIndex().row(), hangs);
+    QTest::keyClick(list(), away == Qt::Key_Down ? Qt::Key_Up : Qt::Key_Down);
+    EXPECT_EQ(list()->currentIndex().row(), hangs);
+    QTest::keyClick(list(), away);
+    EXPECT_NE(list()->currentIndex().row(), hangs);
+    EXPECT_EQ(::kill(helper, 0), 0) << "the keys were answered while the helper still hangs";
+
+    rest(next);
+    EXPECT_TRUE(QTest::qWaitFor([] { return QToolTip::isVisible(); }, 10000))
+        << "the next map's details, after the hanging helper's deadline";
+    EXPECT_TRUE(QToolTip::text().contains(QStringLiteral("3 players")));
+    EXPECT_TRUE(description(next).contains(QStringLiteral("3 players")));
+    EXPECT_TRUE(description(hangs).isEmpty()) << "the map that hangs has no details";
 }
 
 } // namespace
