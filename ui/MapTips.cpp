@@ -19,18 +19,20 @@ QString pictureHtml(const Picture& picture)
     if (picture.pixels.empty())
         return {};
     QImage image(picture.width, picture.height, QImage::Format_RGB32);
-    for (int y = 0; y < picture.height; ++y)
+    for (int y = 0; y < picture.height; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
         for (int x = 0; x < picture.width; ++x)
-            image.setPixel(x, y,
-                           0xFF000000u | picture.pixels[static_cast<std::size_t>(y * picture.width + x)]);
+            line[x] = 0xFF000000u | picture.pixels[static_cast<std::size_t>(y * picture.width + x)];
+    }
+    // Stored rather than compressed: the picture goes no further than the tooltip, which decodes it at once.
     QByteArray png;
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return QStringLiteral("<td><img src=\"data:image/png;base64,%1\" width=\"%2\" height=\"%3\"></td>")
-        .arg(QString::fromLatin1(png.toBase64()))
-        .arg(picture.width)
-        .arg(picture.height);
+    image.save(&buffer, "PNG", 100);
+    // Put together rather than with arg(), which would look through the long picture for each place holder.
+    return QStringLiteral("<td><img src=\"data:image/png;base64,") + QLatin1String(png.toBase64()) +
+           QStringLiteral("\" width=\"") + QString::number(picture.width) + QStringLiteral("\" height=\"") +
+           QString::number(picture.height) + QStringLiteral("\"></td>");
 }
 
 MapTips::Tip makeTip(const MapDetails& details)
@@ -42,8 +44,9 @@ MapTips::Tip makeTip(const MapDetails& details)
     }
     if (!details.info.title.empty())
         htmlLines.front() = QStringLiteral("<b>%1</b>").arg(htmlLines.front());
-    QString html = QStringLiteral("<table cellspacing=\"6\"><tr>%1<td>%2</td></tr></table>")
-                       .arg(pictureHtml(details.picture), htmlLines.join(QStringLiteral("<br>")));
+    QString html = QStringLiteral("<table cellspacing=\"6\"><tr>") + pictureHtml(details.picture) +
+                   QStringLiteral("<td>") + htmlLines.join(QStringLiteral("<br>")) +
+                   QStringLiteral("</td></tr></table>");
     return {lines.join(QLatin1Char('\n')), html};
 }
 

@@ -1,6 +1,7 @@
 // The details of a map in the main window's list, as the player gets them: resting the pointer on an entry.
 #include "MpqWriter.h"
 #include "fakes/FakeApp.h"
+#include "fakes/PointerRest.h"
 #include "ui/MapListModel.h"
 #include "ui/main.h"
 
@@ -66,17 +67,13 @@ protected:
         return list()->model()->index(r, 0).data(Qt::AccessibleDescriptionRole).toString();
     }
 
-    // The pointer moves onto the entry and rests there: the view gets the help event the window system sends.
+    // The pointer rests on the entry: its tip, once the map has been read.
     QString hover(int r)
     {
         // A tooltip fades out rather than going at once: the last one is gone before the pointer moves on.
         QToolTip::hideText();
         EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 2000));
-        QWidget* viewport = list()->viewport();
-        const QPoint point = list()->visualRect(list()->model()->index(r, 0)).center();
-        QTest::mouseMove(viewport, point);
-        QHelpEvent help(QEvent::ToolTip, point, viewport->mapToGlobal(point));
-        QApplication::sendEvent(viewport, &help);
+        restPointerOn(*list(), r);
         // The map is read away from the window: its tip comes when it has been, the pointer still there.
         EXPECT_TRUE(QTest::qWaitFor([&] { return !maps()->tipPending(r); }, 5000));
         QApplication::processEvents();
@@ -155,15 +152,7 @@ protected:
         pid_t pid = 0;
         return marker >> pid ? pid : 0;
     }
-    // The pointer comes to rest on the entry: the help event the window system sends, nothing waited for.
-    void rest(int r)
-    {
-        QWidget* viewport = list()->viewport();
-        const QPoint point = list()->visualRect(list()->model()->index(r, 0)).center();
-        QTest::mouseMove(viewport, point);
-        QHelpEvent help(QEvent::ToolTip, point, viewport->mapToGlobal(point));
-        QApplication::sendEvent(viewport, &help);
-    }
+    void rest(int r) { restPointerOn(*list(), r); }
 
     IsolatedArchives m_hanging{ZELVANE_TEST_HANGING_READER, std::chrono::seconds(3)};
 };

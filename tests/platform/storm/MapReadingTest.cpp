@@ -1,5 +1,6 @@
 #include "MpqWriter.h"
 #include "core/MapDetails.h"
+#include "fakes/ChildProcesses.h"
 #include "fakes/TempDir.h"
 #include "platform/iconv/IconvCodePages.h"
 #include "platform/posix/IsolatedArchives.h"
@@ -9,7 +10,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include <csignal>
 #include <sys/stat.h>
@@ -33,24 +33,6 @@ public:
 private:
     IsolatedArchives m_real{ZELVANE_TEST_ARCHIVE_READER};
 };
-
-// The processes this test has started and not yet reaped.
-std::vector<pid_t> childProcesses()
-{
-    std::vector<pid_t> children;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-        std::ifstream stat(entry.path() / "stat");
-        std::string line;
-        if (!std::getline(stat, line) || line.rfind(')') == std::string::npos)
-            continue;
-        std::istringstream rest(line.substr(line.rfind(')') + 2));
-        char state = 0;
-        pid_t parent = 0;
-        if (rest >> state >> parent && parent == ::getpid())
-            children.push_back(std::stoi(entry.path().filename().string()));
-    }
-    return children;
-}
 
 std::string bytesOf(const std::string& path)
 {
@@ -213,9 +195,9 @@ TEST_F(MapReadingTest, OneHelperServesManyReadsAndIsStartedAgain)
     MapDetailsReader direct(isolated, codePages);
     for (int i = 0; i < 3; ++i)
         ASSERT_TRUE(direct.read(dir / "m.scm", ""));
-    const std::vector<pid_t> helpers = childProcesses();
+    const std::vector<ChildProcess> helpers = childProcesses();
     ASSERT_EQ(helpers.size(), 1u) << "one helper for three reads";
-    ::kill(helpers.front(), SIGKILL);
+    ::kill(helpers.front().pid, SIGKILL);
     EXPECT_TRUE(direct.read(dir / "m.scm", "")) << "a killed helper is started again";
 }
 
