@@ -123,6 +123,18 @@ TEST_F(MapTipsTest, AMapThatCannotBeReadShowsNoDetails)
     EXPECT_TRUE(hover(broken).isEmpty()) << "the tip of another entry does not stay";
 }
 
+TEST_F(MapTipsTest, ATipThatComesAfterThePointerMovedOnIsNotShown)
+{
+    const int valley = row("(3)Valley.scx"), broken = row("(2)Broken.scx");
+    restPointerOn(*list(), valley);
+    QTest::mouseMove(list()->viewport(), list()->visualRect(list()->model()->index(broken, 0)).center());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !maps()->tipPending(valley); }, 5000));
+    QApplication::processEvents();
+    EXPECT_FALSE(QToolTip::isVisible()) << "the pointer is on another map";
+    EXPECT_TRUE(description(valley).contains(QStringLiteral("3 players"))) << "read all the same";
+    EXPECT_TRUE(hover(valley).contains(QStringLiteral("3 players"))) << "and shown at once when back";
+}
+
 TEST_F(MapTipsTest, AChangedFileIsReadAgainAndAGoneOneHasNoDetails)
 {
     const int valley = row("(3)Valley.scx");
