@@ -70,16 +70,6 @@ bool isUtf8Text(std::string_view bytes, const CodePages& codePages)
     return isValidUtf8(bytes) && (isAscii(bytes) || !farBetterAsKorean(bytes, codePages));
 }
 
-std::string byteByByte(std::string_view bytes, const CodePages& codePages)
-{
-    std::string text;
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        std::optional<std::string> one = codePages.toUtf8(bytes.substr(i, 1), CodePage::Western);
-        text += one ? *one : "\uFFFD";
-    }
-    return text;
-}
-
 } // namespace
 
 CodePage legacyCodePage(const std::vector<std::string_view>& strings, const CodePages& codePages)
@@ -109,7 +99,7 @@ std::string mapText(std::string_view bytes, CodePage legacy, const CodePages& co
         return withoutEditorCodes(*text);
     if (std::optional<std::string> text = codePages.toUtf8(bytes, other))
         return withoutEditorCodes(*text);
-    return withoutEditorCodes(byteByByte(bytes, codePages));
+    return withoutEditorCodes(codePages.toUtf8Replacing(bytes, CodePage::Western));
 }
 
 } // namespace zelvane

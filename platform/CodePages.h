@@ -23,6 +23,8 @@ public:
     // `bytes` read in `page`, in UTF-8; nothing when they are not text in that code page (a byte or a pair
     // of bytes that it leaves undefined, a cut-off pair). Safe to call from several threads at once.
     virtual std::optional<std::string> toUtf8(std::string_view bytes, CodePage page) const = 0;
+    // The same, each byte that does not read in `page` becoming U+FFFD: text out of any bytes.
+    virtual std::string toUtf8Replacing(std::string_view bytes, CodePage page) const = 0;
 };
 
 } // namespace zelvane

@@ -22,18 +22,23 @@ public:
 
     bool valid() const { return m_cd != reinterpret_cast<iconv_t>(-1); }
 
-    std::optional<std::string> convert(std::string_view bytes)
+    // Appends the bytes in UTF-8 to `text` as far as they read; `bytes` is left holding what did not (from
+    // the first byte that does not read, or a cut-off pair at the end).
+    void convert(std::string_view& bytes, std::string& text)
     {
-        // A byte becomes at most three bytes of UTF-8 (the euro sign of 1252 does).
-        std::string out(bytes.size() * 3 + 4, '\0');
         char* in = const_cast<char*>(bytes.data());
         std::size_t inLeft = bytes.size();
-        char* to = out.data();
-        std::size_t toLeft = out.size();
-        if (::iconv(m_cd, &in, &inLeft, &to, &toLeft) == static_cast<std::size_t>(-1) || inLeft != 0)
-            return std::nullopt;
-        out.resize(out.size() - toLeft);
-        return out;
+        for (;;) {
+            char chunk[4096];
+            char* to = chunk;
+            std::size_t toLeft = sizeof chunk;
+            const bool stopped = ::iconv(m_cd, &in, &inLeft, &to, &toLeft) == static_cast<std::size_t>(-1);
+            text.append(chunk, sizeof chunk - toLeft);
+            if (!stopped || errno != E2BIG)
+                break;
+        }
+        ::iconv(m_cd, nullptr, nullptr, nullptr, nullptr); // back to the initial state for the next call
+        bytes.remove_prefix(bytes.size() - inLeft);
     }
 
 private:
@@ -47,7 +52,26 @@ std::optional<std::string> IconvCodePages::toUtf8(std::string_view bytes, CodePa
     Converter converter(page == CodePage::Korean ? "CP949" : "CP1252");
     if (!converter.valid())
         return std::nullopt;
-    return converter.convert(bytes);
+    std::string text;
+    converter.convert(bytes, text);
+    if (!bytes.empty())
+        return std::nullopt;
+    return text;
+}
+
+std::string IconvCodePages::toUtf8Replacing(std::string_view bytes, CodePage page) const
+{
+    Converter converter(page == CodePage::Korean ? "CP949" : "CP1252");
+    std::string text;
+    while (!bytes.empty()) {
+        if (converter.valid())
+            converter.convert(bytes, text);
+        if (!bytes.empty()) {
+            text += "\uFFFD";
+            bytes.remove_prefix(1);
+        }
+    }
+    return text;
 }
 
 } // namespace zelvane

@@ -8,6 +8,7 @@ namespace zelvane {
 class IconvCodePages final : public CodePages {
 public:
     std::optional<std::string> toUtf8(std::string_view bytes, CodePage page) const override;
+    std::string toUtf8Replacing(std::string_view bytes, CodePage page) const override;
 };
 
 } // namespace zelvane
