@@ -156,6 +156,8 @@ TEST_F(MapTipsTest, AChangedFileIsReadAgainAndAGoneOneHasNoDetails)
 class HangingMapTest : public MapTipsTest {
 protected:
     HangingMapTest() : MapTipsTest({"(2)A Hangs.scx", "(3)B Valley.scx", "(4)C Next.scx"}, &m_hanging) {}
+    // The window reads through m_hanging, which goes before the base class's members.
+    ~HangingMapTest() override { m_window.reset(); }
 
     // The helper's process id once it hangs, else 0.
     pid_t hangingHelper()
