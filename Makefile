@@ -62,6 +62,7 @@ fuzz: deps
 
 bench: build
 	$(BUILD_DIR)/bench/zelvane_microbench
+	$(BUILD_DIR)/bench/zelvane_ui_microbench
 
 # `make install PREFIX=/usr`; DESTDIR=/some/stage is honoured as well.
 install: build
