@@ -97,6 +97,7 @@ fuzz: $(FUZZ_DIR)/build.ninja
 
 bench: build
 	$(BUILD_DIR)/bench/zelvane_microbench
+	$(BUILD_DIR)/bench/zelvane_ui_microbench
 
 # `make install PREFIX=/usr`; DESTDIR=/some/stage is honoured as well.
 install: build

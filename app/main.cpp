@@ -2,6 +2,7 @@
 #include "platform/KeyboardFactory.h"
 #include "platform/WindowActivatorFactory.h"
 #include "platform/fontconfig/FontWarmUp.h"
+#include "platform/iconv/IconvCodePages.h"
 #include "platform/keys/SendKeys.h"
 #include "platform/posix/IsolatedArchives.h"
 #include "platform/posix/PosixFileSystem.h"
@@ -51,6 +52,7 @@ int main(int argc, char* argv[])
     StdRandom random;
     WinePrefixLocator gameLocator([wineHome] { return winePrefixesOf(wineHome); });
     IsolatedArchives archives(archiveReaderBesideProgram());
+    IconvCodePages codePages;
     std::unique_ptr<WindowActivator> activator = createWindowActivator();
     std::unique_ptr<KeySink> keySink = createKeySink();
     SendKeysTyper keyboard(*keySink, dialogs);
@@ -58,7 +60,8 @@ int main(int argc, char* argv[])
     AppServices services{{fileSystem, shell, dialogs, clock, random, *activator, keyboard, notice},
                          *store,
                          gameLocator,
-                         archives};
+                         archives,
+                         codePages};
 
     ProgramWindows windows = buildProgramWindows(services);
     windows.main->show();

@@ -32,7 +32,7 @@ std::optional<MapDetails> MapDetailsReader::read(const std::string& mapPath, con
         m_archives.readFiles(mapPath, {"staredit\\scenario.chk"}, kFileLimit);
     if (!chk.front())
         return std::nullopt;
-    std::optional<MapInfo> info = parseScenario(*chk.front());
+    std::optional<MapInfo> info = parseScenario(*chk.front(), m_codePages);
     if (!info)
         return std::nullopt;
     MapDetails details{std::move(*info), {}};

@@ -3,6 +3,7 @@
 #include "core/Scenario.h"
 #include "core/Terrain.h"
 #include "platform/Archives.h"
+#include "platform/CodePages.h"
 
 #include <array>
 #include <optional>
@@ -22,11 +23,14 @@ struct MapDetails {
 // description (when there is one), which may itself hold line breaks.
 std::vector<std::string> detailLines(const MapInfo& info);
 
-// Reads maps' details. Each tileset is read from the game's data archives once, the first time a map needs
-// it, and kept while the game folder stays the same.
+// Reads maps' details, their text with `codePages`. Each tileset is read from the game's data archives once,
+// the first time a map needs it, and kept while the game folder stays the same.
 class MapDetailsReader final {
 public:
-    explicit MapDetailsReader(Archives& archives) : m_archives(archives) {}
+    MapDetailsReader(Archives& archives, const CodePages& codePages)
+        : m_archives(archives), m_codePages(codePages)
+    {
+    }
 
     // The details of the map file `mapPath`, its terrain drawn with the tilesets of the game in `gameFolder`;
     // nothing when it is not a map that can be read.
@@ -37,6 +41,7 @@ private:
     std::optional<TerrainColours> loadTileset(int index);
 
     Archives& m_archives;
+    const CodePages& m_codePages;
     std::string m_gameFolder;
     // Per tileset: not looked at yet, or what was found (nothing when the game lacks its files).
     std::array<std::optional<std::optional<TerrainColours>>, 8> m_tilesets;

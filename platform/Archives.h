@@ -20,6 +20,8 @@ public:
     // opened. Never throws, whatever the archive holds.
     virtual std::vector<std::optional<std::string>>
     readFiles(const std::string& path, const std::vector<std::string>& names, std::size_t limit) = 0;
+    // Called from another thread: the readFiles under way, if any, ends at once with its files missing.
+    virtual void interrupt() {}
 };
 
 } // namespace zelvane

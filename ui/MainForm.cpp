@@ -104,8 +104,9 @@ void Tmainform::buildControls(QWidget* client)
     addBevel(client, "Bevel1", {8, 40, 529, 297}, QFrame::Sunken);
 
     m_maps = new MapListModel(this);
-    m_mapTips = std::make_unique<MapTips>(
-        m_services.archives, [this] { return m_scRegistry ? m_scRegistry->ScDir : std::string(); });
+    m_mapTips = std::make_unique<MapTips>(m_services.archives, m_services.codePages, [this] {
+        return m_scRegistry ? m_scRegistry->ScDir : std::string();
+    });
     m_maps->setTips(m_mapTips.get());
     m_listBoxMapsinDir = new MapListView(client);
     m_listBoxMapsinDir->setModel(m_maps);

@@ -37,6 +37,16 @@ QVariant MapListModel::data(const QModelIndex& index, int role) const
     return {};
 }
 
+void MapListModel::setTips(MapTips* tips)
+{
+    if (m_tips)
+        disconnect(m_tips, nullptr, this, nullptr);
+    m_tips = tips;
+    m_waiting.clear();
+    if (m_tips)
+        connect(m_tips, &MapTips::ready, this, &MapListModel::mapRead);
+}
+
 QString MapListModel::tipAt(int row)
 {
     if (!m_tips || row < 0 || row >= count())
@@ -46,11 +56,28 @@ QString MapListModel::tipAt(int row)
     const MapTips::Tip* tip = m_tips->tipFor(path);
     if ((tip ? tip->text : QString()) != before)
         emit dataChanged(index(row), index(row), {Qt::AccessibleDescriptionRole});
+    if (!tip && m_tips->isReading(path))
+        m_waiting[path] = row;
     return tip ? tip->html : QString();
+}
+
+void MapListModel::mapRead(const std::string& path)
+{
+    const auto waiting = m_waiting.find(path);
+    if (waiting == m_waiting.end())
+        return;
+    const int row = waiting->second;
+    m_waiting.erase(waiting);
+    // The list may have been scanned again meanwhile.
+    if (row >= count() || at(row) != path)
+        return;
+    emit dataChanged(index(row), index(row), {Qt::AccessibleDescriptionRole});
+    emit tipReady(row);
 }
 
 void MapListModel::clear()
 {
+    m_waiting.clear();
     if (m_bulk) {
         m_paths.clear();
         return;

@@ -5,6 +5,7 @@
 #include <QAbstractListModel>
 
 #include <string>
+#include <unordered_map>
 
 namespace zelvane {
 
@@ -37,15 +38,24 @@ public:
     int count() const { return static_cast<int>(m_paths.size()); }
 
     // Where the maps' details come from; without, entries have none.
-    void setTips(MapTips* tips) { m_tips = tips; }
-    // The tooltip of the entry `row`, reading its map unless already known; empty when it cannot be read.
-    // Once read, the details are the entry's accessible description too.
+    void setTips(MapTips* tips);
+    // The tooltip of the entry `row` when its map's details are known; else empty, and when the map has
+    // been read, tipReady(row) follows (it may still have no details). Once read, the details are the
+    // entry's accessible description too.
     QString tipAt(int row);
+    // Whether the map of the entry `row` is being read for its tip.
+    bool tipPending(int row) const { return row >= 0 && row < count() && m_waiting.count(at(row)) > 0; }
+
+signals:
+    void tipReady(int row);
 
 private:
+    void mapRead(const std::string& path);
+
     MapPaths m_paths;
     bool m_bulk = false;
     MapTips* m_tips = nullptr;
+    std::unordered_map<std::string, int> m_waiting; // maps being read, with the row that asked
 };
 
 } // namespace zelvane

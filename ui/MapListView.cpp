@@ -4,6 +4,7 @@
 #include "ui/MapListModel.h"
 
 #include <QAccessible>
+#include <QCursor>
 #include <QEvent>
 #include <QHelpEvent>
 #include <QPainter>
@@ -182,8 +183,9 @@ bool MapListView::viewportEvent(QEvent* event)
 
 void MapListView::showTip(QHelpEvent* event)
 {
-    auto* maps = qobject_cast<MapListModel*>(model());
+    auto* maps = watchedMaps();
     const QModelIndex index = indexAt(event->pos());
+    m_tipRow = index.isValid() ? index.row() : -1;
     const QString tip = maps && index.isValid() ? maps->tipAt(index.row()) : QString();
     if (tip.isEmpty()) {
         QToolTip::hideText();
@@ -198,9 +200,36 @@ void MapListView::currentChanged(const QModelIndex& current, const QModelIndex& 
     QAbstractItemView::currentChanged(current, previous);
     // A screen reader's user moves with the keys, not the pointer: the entry they reach is read for them.
     // Without an assistive tool listening, nothing is read but on hover.
-    if (auto* maps = qobject_cast<MapListModel*>(model());
-        maps && current.isValid() && QAccessible::isActive())
+    if (auto* maps = watchedMaps(); maps && current.isValid() && QAccessible::isActive())
         maps->tipAt(current.row());
+}
+
+MapListModel* MapListView::watchedMaps()
+{
+    auto* maps = qobject_cast<MapListModel*>(model());
+    if (maps)
+        connect(maps, &MapListModel::tipReady, this, &MapListView::tipReady, Qt::UniqueConnection);
+    return maps;
+}
+
+void MapListView::tipReady(int row)
+{
+    const QModelIndex index = model()->index(row, 0);
+    // The details come when they are read: shown if the pointer is still on the entry that asked for them,
+    // told to an assistive tool if its cursor is.
+    const QPoint pointer = QCursor::pos();
+    if (row == m_tipRow && viewport()->rect().contains(viewport()->mapFromGlobal(pointer)) &&
+        indexAt(viewport()->mapFromGlobal(pointer)) == index) {
+        const QString tip = static_cast<MapListModel*>(model())->tipAt(row);
+        if (!tip.isEmpty())
+            QToolTip::showText(pointer, tip, viewport(), visualRect(index));
+    }
+    if (QAccessible::isActive() && currentIndex() == index)
+        if (QAccessibleInterface* list = QAccessible::queryAccessibleInterface(this))
+            if (QAccessibleInterface* entry = list->child(row)) {
+                QAccessibleEvent changed(entry, QAccessible::DescriptionChanged);
+                QAccessible::updateAccessibility(&changed);
+            }
 }
 
 void MapListView::fitRowsToFont()

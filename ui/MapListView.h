@@ -6,6 +6,8 @@ class QHelpEvent;
 
 namespace zelvane {
 
+class MapListModel;
+
 // The map list as the player sees it: one column of paths, one line each, single selection. Resting the
 // pointer on a map shows its details (see MapListModel::tipAt).
 //
@@ -45,6 +47,10 @@ private:
     int rowAtY(int y) const;
 
     int m_rowHeight = 1;
+    MapListModel* watchedMaps();
+    void tipReady(int row);
+
+    int m_tipRow = -1; // the entry the pointer last rested on
 };
 
 } // namespace zelvane

@@ -11,24 +11,28 @@ namespace {
 
 // Enough for any list a player hovers over in one sitting; past it the cache starts again.
 constexpr std::size_t kMaxEntries = 4096;
+// Requests waiting: the entry under the pointer and the one the keyboard is on, with room to spare.
+constexpr std::size_t kMaxWaiting = 4;
 
 QString pictureHtml(const Picture& picture)
 {
     if (picture.pixels.empty())
         return {};
     QImage image(picture.width, picture.height, QImage::Format_RGB32);
-    for (int y = 0; y < picture.height; ++y)
+    for (int y = 0; y < picture.height; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
         for (int x = 0; x < picture.width; ++x)
-            image.setPixel(x, y,
-                           0xFF000000u | picture.pixels[static_cast<std::size_t>(y * picture.width + x)]);
+            line[x] = 0xFF000000u | picture.pixels[static_cast<std::size_t>(y * picture.width + x)];
+    }
+    // Stored rather than compressed: the picture goes no further than the tooltip, which decodes it at once.
     QByteArray png;
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return QStringLiteral("<td><img src=\"data:image/png;base64,%1\" width=\"%2\" height=\"%3\"></td>")
-        .arg(QString::fromLatin1(png.toBase64()))
-        .arg(picture.width)
-        .arg(picture.height);
+    image.save(&buffer, "PNG", 100);
+    // Put together rather than with arg(), which would look through the long picture for each place holder.
+    return QStringLiteral("<td><img src=\"data:image/png;base64,") + QLatin1String(png.toBase64()) +
+           QStringLiteral("\" width=\"") + QString::number(picture.width) + QStringLiteral("\" height=\"") +
+           QString::number(picture.height) + QStringLiteral("\"></td>");
 }
 
 MapTips::Tip makeTip(const MapDetails& details)
@@ -40,16 +44,35 @@ MapTips::Tip makeTip(const MapDetails& details)
     }
     if (!details.info.title.empty())
         htmlLines.front() = QStringLiteral("<b>%1</b>").arg(htmlLines.front());
-    QString html = QStringLiteral("<table cellspacing=\"6\"><tr>%1<td>%2</td></tr></table>")
-                       .arg(pictureHtml(details.picture), htmlLines.join(QStringLiteral("<br>")));
+    QString html = QStringLiteral("<table cellspacing=\"6\"><tr>") + pictureHtml(details.picture) +
+                   QStringLiteral("<td>") + htmlLines.join(QStringLiteral("<br>")) +
+                   QStringLiteral("</td></tr></table>");
     return {lines.join(QLatin1Char('\n')), html};
 }
 
 } // namespace
 
-MapTips::MapTips(Archives& archives, std::function<std::string()> gameFolder)
-    : m_reader(archives), m_gameFolder(std::move(gameFolder))
+MapTips::MapTips(Archives& archives, const CodePages& codePages, std::function<std::string()> gameFolder)
+    : m_archives(archives), m_reader(archives, codePages), m_gameFolder(std::move(gameFolder)),
+      m_thread([this] { work(); })
 {
+}
+
+MapTips::~MapTips()
+{
+    {
+        std::lock_guard lock(m_lock);
+        m_stopping = true;
+    }
+    m_wake.notify_one();
+    // A read under way is cut short rather than waited for; one that begins meanwhile is cut too.
+    for (;;) {
+        m_archives.interrupt();
+        std::unique_lock lock(m_lock);
+        if (m_wake.wait_for(lock, std::chrono::milliseconds(10), [this] { return m_finished; }))
+            break;
+    }
+    m_thread.join();
 }
 
 const MapTips::Tip* MapTips::tipFor(const std::string& path)
@@ -71,10 +94,15 @@ const MapTips::Tip* MapTips::tipFor(const std::string& path)
         m_entries.clear();
         m_folderOfEntries = std::move(folder);
     }
+    const Stamp stamp{modified, size};
     auto known = m_entries.find(path);
-    if (known == m_entries.end() || known->second.modified != modified || known->second.size != size)
-        known = m_entries.insert_or_assign(path, Entry{modified, size, readTip(path)}).first;
-    return known->second.tip ? &*known->second.tip : nullptr;
+    if (known != m_entries.end() && known->second.stamp == stamp)
+        return known->second.tip ? &*known->second.tip : nullptr;
+    if (known != m_entries.end())
+        m_entries.erase(known); // changed: what it said is no longer so
+    if (m_reading.insert(path).second)
+        request({path, m_folderOfEntries, stamp});
+    return nullptr;
 }
 
 QString MapTips::knownText(const std::string& path) const
@@ -83,12 +111,51 @@ QString MapTips::knownText(const std::string& path) const
     return known != m_entries.end() && known->second.tip ? known->second.tip->text : QString();
 }
 
-std::optional<MapTips::Tip> MapTips::readTip(const std::string& path)
+void MapTips::request(Request request)
 {
-    std::optional<MapDetails> details = m_reader.read(path, m_folderOfEntries);
-    if (!details)
-        return std::nullopt;
-    return makeTip(*details);
+    std::optional<Request> dropped;
+    {
+        std::lock_guard lock(m_lock);
+        m_queue.push_front(std::move(request));
+        if (m_queue.size() > kMaxWaiting) {
+            dropped = std::move(m_queue.back());
+            m_queue.pop_back();
+        }
+    }
+    m_wake.notify_one();
+    if (dropped)
+        m_reading.erase(dropped->path); // asked for again, it is read again
+}
+
+void MapTips::work()
+{
+    std::unique_lock lock(m_lock);
+    for (;;) {
+        m_wake.wait(lock, [this] { return m_stopping || !m_queue.empty(); });
+        if (m_stopping)
+            break;
+        Request next = std::move(m_queue.front());
+        m_queue.pop_front();
+        lock.unlock();
+        std::optional<MapDetails> details = m_reader.read(next.path, next.folder);
+        std::optional<Tip> tip = details ? std::optional<Tip>(makeTip(*details)) : std::nullopt;
+        QMetaObject::invokeMethod(
+            this, [this, next, tip = std::move(tip)] { deliver(next, tip); }, Qt::QueuedConnection);
+        lock.lock();
+    }
+    m_finished = true;
+    lock.unlock();
+    m_wake.notify_all();
+}
+
+void MapTips::deliver(const Request& request, std::optional<Tip> tip)
+{
+    m_reading.erase(request.path);
+    // Read for another game folder, whose pictures are no longer wanted.
+    if (request.folder != m_folderOfEntries)
+        return;
+    m_entries.insert_or_assign(request.path, Entry{request.stamp, std::move(tip)});
+    emit ready(request.path);
 }
 
 } // namespace zelvane

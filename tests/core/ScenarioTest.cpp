@@ -1,5 +1,6 @@
 #include "core/Scenario.h"
 #include "fakes/ScenarioBytes.h"
+#include "platform/iconv/IconvCodePages.h"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +20,7 @@ void PrintTo(const MapInfo& info, std::ostream* out)
 namespace zelvane::testing {
 namespace {
 
+const IconvCodePages kCodePages;
 const std::string kDim = section("DIM ", u16s({64, 96}));
 const std::string kEra = section("ERA ", u16s({4}));
 const std::string kBase = kDim + kEra;
@@ -29,7 +31,7 @@ TEST(ScenarioTest, AWellFormedMapReadsExactly)
     map.width = 2;
     map.height = 3;
     map.tiles = {1, 2, 3, 0x1234, 5, 6};
-    std::optional<MapInfo> info = parseScenario(map.chk());
+    std::optional<MapInfo> info = parseScenario(map.chk(), kCodePages);
     ASSERT_TRUE(info);
     EXPECT_EQ(*info, (MapInfo{"Lost Valley", "Two bases each.", 3, 2, 3, 4, {1, 2, 3, 0x1234, 5, 6}}))
         << "slots 0, 1, 3 and 11 are human; only the first eight are players";
@@ -46,7 +48,7 @@ void check(const std::vector<Case>& cases)
 {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::optional<MapInfo> info = parseScenario(c.chk);
+        std::optional<MapInfo> info = parseScenario(c.chk, kCodePages);
         ASSERT_EQ(info.has_value(), c.expected.has_value());
         if (info) {
             EXPECT_EQ(*info, *c.expected);
@@ -94,11 +96,15 @@ TEST(ScenarioTest, HumanSlots)
         {"no owners", kBase, players(0)},
         {"eight humans, four more slots ignored", kBase + section("OWNR", std::string(12, '\x06')),
          players(8)},
-        {"occupied by a human counts", kBase + section("OWNR", std::string("\x02\x06\x05\x07", 4)),
-         players(2)},
-        {"short section", kBase + section("OWNR", "\x06\x06"), players(2)},
-        {"repeated: the last wins", kBase + section("OWNR", std::string(8, '\x06')) + section("OWNR", "\x06"),
-         players(1)},
+        {"occupied by a human counts",
+         kBase + section("OWNR", std::string("\x02\x06\x05\x07", 4) + std::string(8, '\0')), players(2)},
+        {"short section ignored", kBase + section("OWNR", "\x06\x06"), players(0)},
+        {"repeated: the last wins",
+         kBase + section("OWNR", std::string(12, '\x06')) + section("OWNR", std::string(12, '\x05')),
+         players(0)},
+        {"a later short one is ignored",
+         kBase + section("OWNR", std::string(12, '\x06')) + section("OWNR", "\x05"), players(8)},
+        {"a longer one is cut to 12", kBase + section("OWNR", std::string(12, '\x05') + "\x06"), players(0)},
     });
 }
 
@@ -158,6 +164,33 @@ TEST(ScenarioTest, Terrain)
     });
 }
 
+TEST(ScenarioTest, SectionsAsTheGameReadsThem)
+{
+    auto titled = [](std::string title, std::string description) {
+        return with(sized(64, 96), [&](MapInfo& i) {
+            i.title = title;
+            i.description = description;
+        });
+    };
+    const std::string sprp = section("SPRP", u16s({1, 2}));
+    const std::string table = stringTable({"Abc", "Def"}); // count, offsets 6 and 10, the strings
+    check({
+        {"a later string table overwrites the start of the earlier",
+         kBase + sprp + section("STR ", table) + section("STR ", u16s({2, 10})), titled("Def", "Def")},
+        {"a later 32-bit table likewise",
+         kBase + sprp + section("STRx", stringTable({"Abc", "Def"}, 4)) + section("STRx", u32(2) + u32(16)),
+         titled("Def", "Def")},
+        {"a later, longer table wins whole",
+         kBase + sprp + section("STR ", u16s({2})) + section("STR ", table), titled("Abc", "Def")},
+        {"a longer size section is cut", section("DIM ", u16s({64, 96, 7})) + kEra, sized(64, 96)},
+        {"a later, short tileset section is ignored", kBase + section("ERA ", "\x02"), sized(64, 96)},
+        {"a later, short SPRP is ignored", kBase + sprp + section("STR ", table) + section("SPRP", u16s({2})),
+         titled("Abc", "Def")},
+        {"a later, longer SPRP is cut", kBase + section("SPRP", u16s({2, 1, 9})) + section("STR ", table),
+         titled("Def", "Abc")},
+    });
+}
+
 TEST(ScenarioTest, HostileChains)
 {
     const MapInfo plain = sized(64, 96);
@@ -172,6 +205,8 @@ TEST(ScenarioTest, HostileChains)
          kBase + section("STR ", stringTable({"T"}), 0x7FFFFFFF) + "", plain},
         {"length past the end carries the size", kEra + section("DIM ", u16s({64, 96}), 0x7FFFFFFF), plain},
         {"a last section cut inside its header", kBase + "SPRP\x04\0", plain},
+        {"a jump back to the start loops until the budget ends", kBase + section("XXXX", "", -30), plain},
+        {"a jump back past the start ends the chain", kBase + section("XXXX", "", -31), plain},
         {"unknown sections skipped", section("UNIT", std::string(36, 'x')) + kBase + section("TRIG", "x"),
          plain},
     });

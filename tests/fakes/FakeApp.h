@@ -5,6 +5,7 @@
 #include "fakes/FakeServices.h"
 #include "fakes/FakeStore.h"
 #include "fakes/TempDir.h"
+#include "platform/iconv/IconvCodePages.h"
 #include "platform/posix/IsolatedArchives.h"
 #include "platform/posix/PosixFileSystem.h"
 #include "platform/wine/LauncherPrefixes.h"
@@ -83,8 +84,12 @@ struct FakeApp {
         return launcherHome ? winePrefixesOf(*launcherHome) : std::vector<std::string>{wineHome / "prefix"};
     }};
     IsolatedArchives archives{ZELVANE_TEST_ARCHIVE_READER};
-    AppServices services{
-        {fileSystem, shell, dialogs, clock, random, windows, keyboard, notice}, store, gameLocator, archives};
+    IconvCodePages codePages;
+    AppServices services{{fileSystem, shell, dialogs, clock, random, windows, keyboard, notice},
+                         store,
+                         gameLocator,
+                         archives,
+                         codePages};
 };
 
 } // namespace zelvane::testing

@@ -1,6 +1,7 @@
 // A whole map file on any bytes, read as the program reads it (the archive library in its helper process):
 // the program neither crashes nor hangs, whatever the helper does.
 #include "core/MapDetails.h"
+#include "platform/iconv/IconvCodePages.h"
 #include "platform/posix/IsolatedArchives.h"
 
 #include <cstdint>
@@ -28,8 +29,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::fwrite(data, 1, size, file);
         std::fclose(file);
     }
-    zelvane::IsolatedArchives archives(ZELVANE_TEST_ARCHIVE_READER);
-    zelvane::MapDetailsReader reader(archives);
+    // One helper for the whole run, as the program has: a file that kills it costs a restart.
+    static zelvane::IsolatedArchives archives(ZELVANE_TEST_ARCHIVE_READER);
+    static const zelvane::IconvCodePages codePages;
+    zelvane::MapDetailsReader reader(archives, codePages);
     reader.read(path, "");
     std::remove(path.c_str());
     return 0;

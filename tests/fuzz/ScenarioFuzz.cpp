@@ -1,6 +1,7 @@
 // The scenario reader on any bytes: no crash, no read outside them, and whatever it accepts is a map it can
 // describe and draw.
 #include "core/MapDetails.h"
+#include "platform/iconv/IconvCodePages.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -9,7 +10,9 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     using namespace zelvane;
-    std::optional<MapInfo> info = parseScenario(std::string_view(reinterpret_cast<const char*>(data), size));
+    static const IconvCodePages codePages;
+    std::optional<MapInfo> info =
+        parseScenario(std::string_view(reinterpret_cast<const char*>(data), size), codePages);
     if (!info)
         return 0;
     const auto squares = static_cast<std::size_t>(info->width * info->height);

@@ -5,6 +5,7 @@
 #include "fakes/FakeServices.h"
 #include "fakes/FakeStore.h"
 #include "fakes/TempDir.h"
+#include "platform/iconv/IconvCodePages.h"
 #include "platform/posix/IsolatedArchives.h"
 #include "platform/posix/PosixFileSystem.h"
 #include "platform/qt/QtDialogs.h"
@@ -95,11 +96,13 @@ protected:
     FakeNotice m_notice;
     WinePrefixLocator m_locator{m_temp / "no prefix"};
     IsolatedArchives m_archives{ZELVANE_TEST_ARCHIVE_READER};
+    IconvCodePages m_codePages;
     AppServices m_services{
         {m_fileSystem, m_shell, m_dialogs, m_clock, m_random, m_windows, m_keyboard, m_notice},
         m_store,
         m_locator,
-        m_archives};
+        m_archives,
+        m_codePages};
 };
 
 } // namespace zelvane::testing

@@ -1,7 +1,9 @@
 // The details of a map in the main window's list, as the player gets them: resting the pointer on an entry.
 #include "MpqWriter.h"
 #include "fakes/FakeApp.h"
+#include "fakes/PointerRest.h"
 #include "ui/MainForm.h"
+#include "ui/MapListModel.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -15,20 +17,31 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+
+#include <signal.h>
 
 namespace zelvane::testing {
 namespace {
 
 class MapTipsTest : public ::testing::Test, protected FakeApp {
 protected:
-    MapTipsTest() : FakeApp({"(3)Valley.scx", "(2)Broken.scx"})
+    MapTipsTest() : MapTipsTest({"(3)Valley.scx", "(2)Broken.scx"}) {}
+    // The maps are readable but for "(2)Broken.scx"; they are read with `reader` when given.
+    MapTipsTest(std::initializer_list<const char*> maps, Archives* reader = nullptr) : FakeApp(maps)
     {
         SyntheticMap map;
         map.title = "\x03Lost <Valley>";
         map.tiles.assign(64 * 64, 7);
-        EXPECT_TRUE(writeMap(game / "maps/(3)Valley.scx", map.chk()));
+        for (const char* name : maps) {
+            if (std::string(name) != "(2)Broken.scx") {
+                EXPECT_TRUE(writeMap(game / ("maps/" + std::string(name)), map.chk()));
+            }
+        }
         EXPECT_TRUE(writeDataArchive(game / "StarDat.mpq", {map.tileset}));
-        m_window = std::make_unique<Tmainform>(services);
+        m_services = std::make_unique<AppServices>(
+            AppServices{services, store, gameLocator, reader ? *reader : archives, codePages});
+        m_window = std::make_unique<Tmainform>(*m_services);
         m_window->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
         m_window->findChild<QAbstractButton*>(QStringLiteral("ScanMaps"))->click();
@@ -40,6 +53,7 @@ protected:
     {
         return m_window->findChild<QAbstractItemView*>(QStringLiteral("ListBoxMapsinDir"));
     }
+    MapListModel* maps() { return static_cast<MapListModel*>(list()->model()); }
     int row(const char* name)
     {
         for (int r = 0; r < list()->model()->rowCount(); ++r)
@@ -53,20 +67,20 @@ protected:
         return list()->model()->index(r, 0).data(Qt::AccessibleDescriptionRole).toString();
     }
 
-    // The pointer moves onto the entry and rests there: the view gets the help event the window system sends.
+    // The pointer rests on the entry: its tip, once the map has been read.
     QString hover(int r)
     {
         // A tooltip fades out rather than going at once: the last one is gone before the pointer moves on.
         QToolTip::hideText();
         EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 2000));
-        QWidget* viewport = list()->viewport();
-        const QPoint point = list()->visualRect(list()->model()->index(r, 0)).center();
-        QTest::mouseMove(viewport, point);
-        QHelpEvent help(QEvent::ToolTip, point, viewport->mapToGlobal(point));
-        QApplication::sendEvent(viewport, &help);
+        restPointerOn(*list(), r);
+        // The map is read away from the window: its tip comes when it has been, the pointer still there.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !maps()->tipPending(r); }, 5000));
+        QApplication::processEvents();
         return QToolTip::isVisible() ? QToolTip::text() : QString();
     }
 
+    std::unique_ptr<AppServices> m_services;
     std::unique_ptr<Tmainform> m_window;
 };
 
@@ -109,12 +123,24 @@ TEST_F(MapTipsTest, AMapThatCannotBeReadShowsNoDetails)
     EXPECT_TRUE(hover(broken).isEmpty()) << "the tip of another entry does not stay";
 }
 
+TEST_F(MapTipsTest, ATipThatComesAfterThePointerMovedOnIsNotShown)
+{
+    const int valley = row("(3)Valley.scx"), broken = row("(2)Broken.scx");
+    restPointerOn(*list(), valley);
+    QTest::mouseMove(list()->viewport(), list()->visualRect(list()->model()->index(broken, 0)).center());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !maps()->tipPending(valley); }, 5000));
+    QApplication::processEvents();
+    EXPECT_FALSE(QToolTip::isVisible()) << "the pointer is on another map";
+    EXPECT_TRUE(description(valley).contains(QStringLiteral("3 players"))) << "read all the same";
+    EXPECT_TRUE(hover(valley).contains(QStringLiteral("3 players"))) << "and shown at once when back";
+}
+
 TEST_F(MapTipsTest, AChangedFileIsReadAgainAndAGoneOneHasNoDetails)
 {
     const int valley = row("(3)Valley.scx");
     EXPECT_TRUE(hover(valley).contains(QStringLiteral("3 players")));
     SyntheticMap changed;
-    changed.owners = std::string(8, '\x06');
+    changed.owners = std::string(12, '\x06');
     const std::string path = game / "maps/(3)Valley.scx";
     ASSERT_TRUE(writeMap(path, changed.chk()));
     std::filesystem::last_write_time(path, std::filesystem::last_write_time(path) + std::chrono::seconds(5));
@@ -123,6 +149,53 @@ TEST_F(MapTipsTest, AChangedFileIsReadAgainAndAGoneOneHasNoDetails)
     std::filesystem::remove(path);
     EXPECT_TRUE(hover(valley).isEmpty());
     EXPECT_TRUE(description(valley).isEmpty()) << "a map that has gone has no details";
+}
+
+// A map whose reading hangs holds the helper that reads it until its deadline, never the window: the list
+// still answers the arrow keys at once, and the next map's details come.
+class HangingMapTest : public MapTipsTest {
+protected:
+    HangingMapTest() : MapTipsTest({"(2)A Hangs.scx", "(3)B Valley.scx", "(4)C Next.scx"}, &m_hanging) {}
+    // The window reads through m_hanging, which goes before the base class's members.
+    ~HangingMapTest() override { m_window.reset(); }
+
+    // The helper's process id once it hangs, else 0.
+    pid_t hangingHelper()
+    {
+        std::ifstream marker(game / "maps/hanging");
+        pid_t pid = 0;
+        return marker >> pid ? pid : 0;
+    }
+    void rest(int r) { restPointerOn(*list(), r); }
+
+    IsolatedArchives m_hanging{ZELVANE_TEST_HANGING_READER, std::chrono::seconds(3)};
+};
+
+TEST_F(HangingMapTest, TheListAnswersTheKeysAndTheNextMapsDetailsAppear)
+{
+    const int hangs = row("(2)A Hangs.scx"), next = row("(4)C Next.scx");
+    list()->setFocus();
+    list()->setCurrentIndex(list()->model()->index(hangs, 0));
+    rest(hangs);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return hangingHelper() != 0; }, 5000));
+    const pid_t helper = hangingHelper();
+
+    // Away from the entry that hangs, whichever row it is on.
+    const Qt::Key away = hangs == 0 ? Qt::Key_Down : Qt::Key_Up;
+    QTest::keyClick(list(), away);
+    EXPECT_NE(list()->currentIndex().row(), hangs);
+    QTest::keyClick(list(), away == Qt::Key_Down ? Qt::Key_Up : Qt::Key_Down);
+    EXPECT_EQ(list()->currentIndex().row(), hangs);
+    QTest::keyClick(list(), away);
+    EXPECT_NE(list()->currentIndex().row(), hangs);
+    EXPECT_EQ(::kill(helper, 0), 0) << "the keys were answered while the helper still hangs";
+
+    rest(next);
+    EXPECT_TRUE(QTest::qWaitFor([] { return QToolTip::isVisible(); }, 10000))
+        << "the next map's details, after the hanging helper's deadline";
+    EXPECT_TRUE(QToolTip::text().contains(QStringLiteral("3 players")));
+    EXPECT_TRUE(description(next).contains(QStringLiteral("3 players")));
+    EXPECT_TRUE(description(hangs).isEmpty()) << "the map that hangs has no details";
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 #include "MpqWriter.h"
 #include "core/MapDetails.h"
+#include "fakes/ChildProcesses.h"
 #include "fakes/TempDir.h"
+#include "platform/iconv/IconvCodePages.h"
 #include "platform/posix/IsolatedArchives.h"
 #include "platform/storm/StormArchives.h"
 
@@ -9,7 +11,9 @@
 #include <filesystem>
 #include <fstream>
 
+#include <csignal>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace zelvane::testing {
 namespace {
@@ -45,7 +49,8 @@ class MapReadingTest : public ::testing::Test {
 protected:
     TempDir dir;
     CountingArchives archives;
-    MapDetailsReader reader{archives};
+    IconvCodePages codePages;
+    MapDetailsReader reader{archives, codePages};
 };
 
 TEST_F(MapReadingTest, ArchiveFilesByNameWithinTheLimit)
@@ -116,6 +121,86 @@ TEST_F(MapReadingTest, TilesetFilesSpreadOverBothArchives)
     EXPECT_EQ(details->picture.pixels[0], syntheticColour(0)) << "the expansion's groups, not StarDat's";
 }
 
+// Maps as players have them, written in the test and read as the program reads them: their title and
+// description as the game shows them.
+TEST_F(MapReadingTest, MapsShowTheTextTheGameShows)
+{
+    const std::string fightingSpirit949 = "\xC5\xF5\xBD\xC5\x20\xB9\xC2\xC5\xBB\xC4\xC1\xC6\xAE\xB7\xD1";
+    const std::string fightingSpirit = "투신 뮤탈컨트롤";
+    const std::string blood949 =
+        "\xBF\xC3\xB7\xA3\xB4\xFD\x20\xBA\xED\xB7\xAF\xB5\xE5\xC0\xD4\xB4\xCF\xB4\xD9\x2E";
+    const std::string blood = "올랜덤 블러드입니다.";
+    auto strings = [](const std::vector<std::string>& texts, const std::string& more = {}) {
+        return section("DIM ", u16s({64, 64})) + section("ERA ", u16s({1})) + section("SPRP", u16s({1, 2})) +
+               section("STR ", stringTable(texts)) + more;
+    };
+    // Force names in 949: they tell the code page of a map whose title and description are ASCII or short.
+    const std::string koreanForces =
+        section("FORC", std::string(8, '\0') + u16s({3, 4, 0, 0}) + "\x0F\x0F\0\0");
+    struct Case {
+        const char* name;
+        std::string chk;
+        std::string title, description;
+    };
+    const std::vector<Case> cases = {
+        {"Korean title and description, 949", strings({fightingSpirit949, blood949}), fightingSpirit, blood},
+        {"ASCII title, Korean description", strings({"Fighting Spirit", blood949}), "Fighting Spirit", blood},
+        {"Western, 1252",
+         strings({"Caf\xE9 No\xEBl", "\xDC"
+                                     "ber die Br\xFC"
+                                     "cke \x97 2 bases"}),
+         "Café Noël", "Über die Brücke — 2 bases"},
+        {"UTF-8 with Korean", strings({fightingSpirit, blood}), fightingSpirit, blood},
+        {"949 and UTF-8 mixed", strings({fightingSpirit, blood949}), fightingSpirit, blood},
+        {"a one-syllable 949 title on a map of Korean force names",
+         strings({"\xB8\xCA", "", "\xBF\xEC\xB8\xAE\xC6\xC0", "\xBB\xF3\xB4\xEB\xC6\xC0"}, koreanForces),
+         "맵", ""},
+        {"949 that happens to be valid UTF-8, on a Korean map", strings({"\xC2\xA5\xC2\xAF", blood949}),
+         "짜짱", blood},
+        {"UTF-8 accents on a Korean map stay UTF-8", strings({"Caf\xC3\xA9", blood949}), "Café", blood},
+        {"a Western word that is no 949 on a Korean map",
+         strings({"F\xE9"
+                  "e",
+                  blood949}),
+         "Fée", blood},
+        {"a byte neither code page reads", strings({"A\x81"}), "A\uFFFD", ""},
+        // Protected maps: the game reads the sections its own way, and so does the program.
+        {"a second string table covering only the start of the first",
+         strings({"Real Title", "Text"}, section("STR ", u16s({2}))), "Real Title", "Text"},
+        {"a too-short SPRP after the real one", strings({"Title", "Text"}, section("SPRP", "\x02")), "Title",
+         "Text"},
+        {"a backward jump that loops", strings({"Title", "Text"}, section("XXXX", "", -8)), "Title", "Text"},
+        {"a backward jump into a section hidden inside another",
+         section("DIM ", u16s({64, 64})) + section("ERA ", u16s({1})) +
+             section("STR ", stringTable({"Hidden"})) + section("JUNK", section("SPRP", u16s({1, 0}))) +
+             section("XXXX", "", -(8 + 12)),
+         "Hidden", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(writeMap(dir / "map.scx", c.chk));
+        std::optional<MapDetails> details = reader.read(dir / "map.scx", dir.path());
+        ASSERT_TRUE(details);
+        EXPECT_EQ(details->info.title, c.title);
+        EXPECT_EQ(details->info.description, c.description);
+    }
+}
+
+// One helper serves the reads; one that dies, or is killed at its deadline, is started again.
+TEST_F(MapReadingTest, OneHelperServesManyReadsAndIsStartedAgain)
+{
+    SyntheticMap map;
+    ASSERT_TRUE(writeMap(dir / "m.scm", map.chk()));
+    IsolatedArchives isolated(ZELVANE_TEST_ARCHIVE_READER);
+    MapDetailsReader direct(isolated, codePages);
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(direct.read(dir / "m.scm", ""));
+    const std::vector<ChildProcess> helpers = childProcesses();
+    ASSERT_EQ(helpers.size(), 1u) << "one helper for three reads";
+    ::kill(helpers.front().pid, SIGKILL);
+    EXPECT_TRUE(direct.read(dir / "m.scm", "")) << "a killed helper is started again";
+}
+
 // A helper that misbehaves costs the files, never the program: a script stands in for it.
 TEST_F(MapReadingTest, WhateverTheHelperDoesTheProgramGoesOn)
 {
@@ -126,12 +211,11 @@ TEST_F(MapReadingTest, WhateverTheHelperDoesTheProgramGoesOn)
     const std::vector<Case> cases = {
         {"hangs", "exec sleep 30"},
         {"crashes", "kill -SEGV $$"},
-        {"exits with a failure after good output", "printf 'NN'; exit 1"},
-        {"writes more than asked for", "head -c 300000 /dev/zero"},
-        {"claims a file larger than the limit", "printf 'Y\\377\\377\\0\\0'"},
-        {"cuts a file short", "printf 'Y\\005\\0\\0\\0ab'"},
-        {"answers for too few names", "printf 'N'"},
-        {"answers for too many names", "printf 'NNN'"},
+        {"answers for too few names", "printf '\\001\\0\\0\\0N'"},
+        {"answers for too many names", "printf '\\003\\0\\0\\0NNN'"},
+        {"announces more than the files asked for can hold", "printf '\\377\\377\\377\\0'"},
+        {"claims a file larger than the limit", "printf '\\006\\0\\0\\0Y\\377\\377\\0\\0N'"},
+        {"cuts a file short", "printf '\\012\\0\\0\\0Y\\005\\0\\0\\0ab'"},
         {"writes nonsense", "printf 'Q'"},
         {"is not there", nullptr},
     };
