@@ -9,7 +9,7 @@ WERROR ?= OFF
 CLANG_FORMAT ?= scripts/clang-format.sh
 
 .PHONY: all deps configure build run test check check-format check-sanitize fuzz bench format clean install uninstall \
-	package
+	package test-debian13
 
 all: build
 
@@ -27,6 +27,10 @@ run: build
 
 test: build
 	cd $(BUILD_DIR) && ctest --output-on-failure $(CTEST_ARGS)
+
+# The same tests on Debian 13, in a Debian 13 system cached on this machine (made on first use; root only).
+test-debian13:
+	@scripts/test-debian13.sh
 
 # The quick loop: the tests that need no display, no Wine and no package, in seconds.
 check: build
