@@ -5,9 +5,11 @@ PREFIX ?= /usr/local
 CMAKE_FLAGS ?=
 # Warnings as errors: .ci/run sets WERROR=ON itself.
 WERROR ?= OFF
+# The one clang-format of the house, pinned, the same on every Debian generation.
+CLANG_FORMAT ?= scripts/clang-format.sh
 
 .PHONY: all deps configure build run test check check-format check-sanitize fuzz bench format clean install uninstall \
-	package
+	package test-debian13
 
 all: build
 
@@ -26,6 +28,10 @@ run: build
 test: build
 	cd $(BUILD_DIR) && ctest --output-on-failure $(CTEST_ARGS)
 
+# The same tests on Debian 13, in a Debian 13 system cached on this machine (made on first use; root only).
+test-debian13:
+	@scripts/test-debian13.sh
+
 # The quick loop: the tests that need no display, no Wine and no package, in seconds.
 check: build
 	cd $(BUILD_DIR) && ctest --output-on-failure -L unit -j2 $(CTEST_ARGS)
@@ -33,7 +39,7 @@ check: build
 # Every C++ file formatted as .clang-format says, without changing any.
 check-format: deps
 	@git ls-files '*.cpp' '*.h' | grep -E '^(base|core|platform|ui|tests|bench)/' | \
-		xargs clang-format --dry-run -Werror
+		xargs $(CLANG_FORMAT) --dry-run -Werror
 
 # The whole suite under AddressSanitizer (leak checking on) and UndefinedBehaviorSanitizer, in a build folder
 # of its own. The e2e, wine and xwayland tests are left out: they drive third-party programs (Wine, the game window's
