@@ -8,9 +8,11 @@ PREFIX ?= /usr/local
 WERROR ?=
 BUILD_TYPE ?=
 CMAKE_FLAGS ?=
+# The one clang-format of the house, pinned, the same on every Debian generation.
+CLANG_FORMAT ?= scripts/clang-format.sh
 
 .PHONY: all deps configure build run test check check-format check-sanitize fuzz bench format clean install uninstall \
-	package
+	package test-debian13
 
 all: build
 
@@ -50,6 +52,10 @@ run: build
 test: build
 	cd $(BUILD_DIR) && ctest --output-on-failure $(CTEST_ARGS)
 
+# The same tests on Debian 13, in a Debian 13 system cached on this machine (made on first use; root only).
+test-debian13:
+	@scripts/test-debian13.sh
+
 # The quick loop: the tests that need no display, no Wine and no package, in seconds.
 check: build
 	cd $(BUILD_DIR) && ctest --output-on-failure -L unit -j2 $(CTEST_ARGS)
@@ -58,10 +64,10 @@ check: build
 FORMAT_FILES := git ls-files --cached --others --exclude-standard \
 	$(foreach folder,app base core platform ui tests bench,'$(folder)/*.cpp' '$(folder)/*.h')
 check-format: | $(DEPS_STAMP)
-	@$(FORMAT_FILES) | xargs clang-format --dry-run -Werror
+	@$(FORMAT_FILES) | xargs $(CLANG_FORMAT) --dry-run -Werror
 
 format: | $(DEPS_STAMP)
-	@$(FORMAT_FILES) | xargs clang-format -i
+	@$(FORMAT_FILES) | xargs $(CLANG_FORMAT) -i
 
 # The whole tree compiled by Clang as well, every warning an error, in a build folder of its own, and the
 # unit tests run there: code that only one of the two compilers accepts does not land.

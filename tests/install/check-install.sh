@@ -47,6 +47,29 @@ check_desktop_links() {
     appstreamcli validate-tree --no-net "$usr/.." || fail "the installed metainfo does not validate"
 }
 
+# The sonames that the programs given link directly, once each.
+linked_libraries() {
+    local program
+    for program in "$@"; do
+        readelf -d "$program" | sed -n 's/.*(NEEDED).*\[\(.*\)\]$/\1/p'
+    done | sort -u
+}
+
+# The installed package that holds the library with soname $1, without its architecture.
+package_of() {
+    local path owner
+    path=$(ldconfig -p | awk -v name="$1" '$1 == name && /x86-64/ { print $NF; exit }')
+    [[ -n $path ]] || return 1
+    # Debian 12's packages still record the libraries below /lib; Debian 13's below /usr/lib.
+    for candidate in "$path" "$(readlink -f "$path")" "${path#/usr}" "/usr${path#/usr}"; do
+        if owner=$(dpkg -S "$candidate" 2>/dev/null); then
+            echo "${owner%%:*}"
+            return 0
+        fi
+    done
+    return 1
+}
+
 case $mode in
 stage)
     rm -rf "$out"
@@ -65,10 +88,18 @@ deb)
     deb=${packages[0]}
     dpkg-deb --fsys-tarfile "$deb" | tar -t | grep -v '/$' | sed 's|^\./usr/||' | compare_files "packaged files"
     [[ $(dpkg-deb -f "$deb" Package) == zelvane ]] || fail "the package is not named zelvane"
-    # Depends comes from the libraries the program links, as dpkg-shlibdeps reads them.
+    # Depends names the package of each library the packaged programs link, by what this distribution
+    # calls it (libyaml-cpp0.7 on Debian 12, libyaml-cpp0.8 on 13; libqt6core6t64 on 13), as dpkg-shlibdeps
+    # found them where the package was built.
     depends=$(dpkg-deb -f "$deb" Depends)
-    for library in libc6 libqt6widgets6 libjpeg62-turbo libxtst6 libyaml-cpp0.7 libstorm9; do
-        grep -q "\b$library\b" <<<"$depends" || fail "Depends lacks $library: $depends"
+    depended=$(tr ',|' '\n\n' <<<"$depends" | sed 's/^ *//; s/[ (].*//')
+    dpkg-deb -x "$deb" "$out/root"
+    mapfile -t needed < <(linked_libraries "$out/root/usr/bin/zelvane" \
+        "$out/root/usr/libexec/zelvane/zelvane-archive-reader")
+    [[ ${#needed[@]} -gt 0 ]] || fail "the packaged programs link no library"
+    for library in "${needed[@]}"; do
+        package=$(package_of "$library") || fail "no installed package holds $library"
+        grep -Fxq "$package" <<<"$depended" || fail "Depends lacks $package (for $library): $depends"
     done
     # What a distribution asks of a package: lintian finds no error and no warning in it.
     lintian --fail-on error,warning "$deb" || fail "lintian finds fault with $deb"

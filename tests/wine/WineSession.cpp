@@ -191,7 +191,17 @@ std::optional<std::string> WineReceiver::nextLine(std::chrono::milliseconds time
 
 Window findTitledWindow(Display* display, const std::string& title)
 {
-    return searchBelow(display, DefaultRootWindow(display), title);
+    // The clients first, then the windows inside them (Wine's virtual desktop holds its programs' windows).
+    const std::vector<Window> clients = clientWindows(display);
+    for (Window client : clients) {
+        if (nameOf(display, client) == title)
+            return client;
+    }
+    for (Window client : clients) {
+        if (Window found = searchBelow(display, client, title))
+            return found;
+    }
+    return 0;
 }
 
 } // namespace zelvane::testing

@@ -102,7 +102,8 @@ private:
     std::size_t m_read = 0;
 };
 
-// The X window below the root whose WM_NAME is `title`, searched depth first; 0 when there is none.
+// The client window (never a frame) whose WM_NAME is `title`, else the first window inside a client with it,
+// searched depth first; 0 when there is none.
 Window findTitledWindow(Display* display, const std::string& title);
 
 } // namespace zelvane::testing

@@ -57,6 +57,20 @@ Window ownWindow(Display* display, const char* title)
     return window;
 }
 
+// A frame as mutter 48 draws it: a top-level window of another client, carrying its client's title, that is
+// not a client itself (override-redirect keeps openbox from adopting it).
+Window frameWindow(Display* display, const char* title, bool overrideRedirect)
+{
+    XSetWindowAttributes attributes{};
+    attributes.override_redirect = overrideRedirect;
+    Window frame = XCreateWindow(display, DefaultRootWindow(display), 0, 0, 80, 80, 0, CopyFromParent,
+                                 InputOutput, CopyFromParent, CWOverrideRedirect, &attributes);
+    XStoreName(display, frame, title);
+    XMapRaised(display, frame);
+    XSync(display, False);
+    return frame;
+}
+
 struct Step {
     const char* title;
     Window expected;
@@ -112,6 +126,32 @@ TEST_F(ActivationWithoutWindowManager, MapsAnUnmappedWindowBeforeFocusingIt)
     ASSERT_FALSE(isViewable(display(), hidden.window()));
     expectSteps(display(), {{"Hidden", hidden.window()}});
     EXPECT_TRUE(isViewable(display(), hidden.window()));
+}
+
+// Without a window manager's list, the clients are the windows that carry WM_STATE, inside their frames.
+TEST_F(ActivationWithoutWindowManager, NeverTakesAFrameForTheGamesWindow)
+{
+    Window frame = frameWindow(display(), "Brood War", false);
+    WitnessWindow game(server(), "Brood War - game");
+    XReparentWindow(display(), game.window(), frame, 0, 20);
+    const long normal[] = {NormalState, None};
+    const Atom wmStateAtom = XInternAtom(display(), "WM_STATE", False);
+    XChangeProperty(display(), game.window(), wmStateAtom, wmStateAtom, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(normal), 2);
+    XSync(display(), False);
+    expectSteps(display(), {{"Brood War", game.window()}});
+    XDestroyWindow(display(), frame);
+    XSync(display(), False);
+}
+
+TEST_F(ActivationUnderOpenbox, NeverTakesAFrameForTheGamesWindow)
+{
+    Window frame = frameWindow(display(), "Brood War", true);
+    WitnessWindow game(server(), "Brood War - game");
+    ASSERT_TRUE(waitUntilManaged(display(), game.window()));
+    expectSteps(display(), {{"Brood War", game.window()}});
+    XDestroyWindow(display(), frame);
+    XSync(display(), False);
 }
 
 TEST_F(ActivationUnderOpenbox, FollowsTheWindowManagersStackingOrder)

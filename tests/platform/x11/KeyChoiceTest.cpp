@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <xkbcommon/xkbcommon.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,13 +13,19 @@
 namespace zelvane::x11 {
 namespace {
 
+// A deleter of its own: fclose's declaration carries attributes that a template argument drops (GCC 14
+// warns).
+struct FileCloser {
+    void operator()(FILE* file) const { std::fclose(file); }
+};
+
 // The levels of the first group that Shift and AltGr (LevelThree, Mod5 here) reach, in keycode order.
 std::vector<KeyLevel> recordedLevels(const std::string& layout)
 {
     std::unique_ptr<xkb_context, decltype(&xkb_context_unref)> context(
         xkb_context_new(XKB_CONTEXT_NO_DEFAULT_INCLUDES), &xkb_context_unref);
     const std::string path = std::string(ZELVANE_RECORDED_KEYMAPS) + "/" + layout + ".xkb";
-    std::unique_ptr<FILE, decltype(&fclose)> file(fopen(path.c_str(), "r"), &fclose);
+    std::unique_ptr<FILE, FileCloser> file(std::fopen(path.c_str(), "r"));
     EXPECT_TRUE(file) << path;
     if (!file)
         return {};

@@ -89,7 +89,8 @@ protected:
     public:
         explicit DialogHands(QFileDialog& dialog) : m_dialog(dialog) {}
 
-        // Types `path` into the file name edit and presses Enter: a folder's path enters that folder.
+        // Types the folder `path` into the file name edit, with a closing slash, and presses Enter: that
+        // enters the folder. Without the slash, Qt 6.8's dialog opens the folder's parent (6.4's entered it).
         void typePath(const QString& path)
         {
             auto* edit = m_dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
@@ -98,7 +99,7 @@ protected:
             ASSERT_TRUE(QTest::qWaitForWindowActive(&m_dialog));
             edit->setFocus();
             edit->clear();
-            QTest::keyClicks(QApplication::focusWidget(), path);
+            QTest::keyClicks(QApplication::focusWidget(), path + QLatin1Char('/'));
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         }
         void click(const QString& name) { mouseOn(name, false); }
