@@ -10,6 +10,10 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 work=${ZELVANE_DEBIAN13_WORK:-$here/build-debian13}
 labels=${ZELVANE_DEBIAN13_LABELS:-unit|display|e2e|wine|install|xwayland}
+# The journey through the real remote-desktop portal answers the dialog of Debian 12's portal (version 1,
+# GNOME 43's GTK 4 dialog); GNOME 48's dialog is not reachable the same way headless, and its token rule is
+# covered by the stand-in portal of the unit tests.
+exclude=${ZELVANE_DEBIAN13_EXCLUDE:-^Debian12/PortalJourney}
 export CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
 
 started=$SECONDS
@@ -25,5 +29,5 @@ mkdir -p "$work/src"
 # `make test`, in two steps so that the labels reach ctest as they are.
 "$here/scripts/debian13.sh" run -s "$work/src" -- make build WERROR=ON
 echo "test-debian13.sh: built after $((SECONDS - started)) s"
-"$here/scripts/debian13.sh" run -s "$work/src" -- ctest --test-dir build --output-on-failure -L "^($labels)\$"
+"$here/scripts/debian13.sh" run -s "$work/src" -- ctest --test-dir build --output-on-failure -L "^($labels)\$" -E "$exclude"
 echo "test-debian13.sh: built and tested on Debian 13 in $((SECONDS - started)) s"

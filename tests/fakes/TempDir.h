@@ -20,10 +20,13 @@ public:
         std::error_code ec;
         std::filesystem::permissions(m_path, std::filesystem::perms::owner_all,
                                      std::filesystem::perm_options::add, ec);
-        for (auto& e : std::filesystem::recursive_directory_iterator(
-                 m_path, std::filesystem::directory_options::skip_permission_denied, ec))
-            if (e.is_directory(ec) && !e.is_symlink(ec))
-                std::filesystem::permissions(e.path(), std::filesystem::perms::owner_all,
+        // Stepped with error codes: a folder that cannot be read (a FUSE mount whose server has gone, as a
+        // desktop portal leaves in a runtime folder) ends the walk instead of throwing from a destructor.
+        std::filesystem::recursive_directory_iterator it(
+            m_path, std::filesystem::directory_options::skip_permission_denied, ec);
+        for (; !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
+            if (it->is_directory(ec) && !it->is_symlink(ec))
+                std::filesystem::permissions(it->path(), std::filesystem::perms::owner_all,
                                              std::filesystem::perm_options::add, ec);
         std::filesystem::remove_all(m_path, ec);
     }

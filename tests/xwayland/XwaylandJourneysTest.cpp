@@ -125,12 +125,18 @@ protected:
 
     bool programSays(const std::string& line, std::chrono::seconds patience)
     {
+        return programSaysOneOf({line}, patience);
+    }
+
+    bool programSaysOneOf(const std::vector<std::string>& lines, std::chrono::seconds patience)
+    {
         for (auto deadline = std::chrono::steady_clock::now() + patience;
              std::chrono::steady_clock::now() < deadline;) {
             std::optional<std::string> said = m_program->readLine(100ms);
-            if (said)
-                m_said.push_back(*said);
-            if (said == line)
+            if (!said)
+                continue;
+            m_said.push_back(*said);
+            if (std::find(lines.begin(), lines.end(), *said) != lines.end())
                 return true;
         }
         return false;
@@ -322,13 +328,17 @@ protected:
     std::vector<std::string> m_session;
 };
 
+// Debian 12's portal (version 1) asks at every run; a later one, without a stored token, once.
+const std::vector<std::string> kAskingNotices{desktopAsksText(TypingConsent::AskedEachRun),
+                                              desktopAsksText(TypingConsent::AskedOnce)};
+
 TEST_P(PortalJourney, AfterShareTheReportArrivesExactAndTheNextAsksNoMore)
 {
     WineReceiver game(*m_wine, kGameTitle);
     const Window main = startAndScan(game);
     ASSERT_TRUE(main);
     selectMap(main);
-    ASSERT_TRUE(programSays(desktopAsksText(TypingConsent::AskedEachRun), 20s)) << "no notice";
+    ASSERT_TRUE(programSaysOneOf(kAskingNotices, 20s)) << "no notice";
     ASSERT_TRUE(answer("share")) << "the portal's dialog did not come, or could not be answered";
     std::optional<std::string> line = game.nextLine(20s);
     ASSERT_TRUE(line) << "nothing arrived";
@@ -340,7 +350,8 @@ TEST_P(PortalJourney, AfterShareTheReportArrivesExactAndTheNextAsksNoMore)
     line = game.nextLine(20s);
     ASSERT_TRUE(line) << "the second report did not arrive";
     EXPECT_EQ(withoutTime(*line), expectedLine(kMap));
-    EXPECT_EQ(std::count(m_said.begin(), m_said.end(), desktopAsksText(TypingConsent::AskedEachRun)), 0);
+    for (const std::string& asking : kAskingNotices)
+        EXPECT_EQ(std::count(m_said.begin(), m_said.end(), asking), 0);
 }
 
 TEST_P(PortalJourney, AfterCancelNothingIsTypedEvenAWhileLater)
@@ -349,7 +360,7 @@ TEST_P(PortalJourney, AfterCancelNothingIsTypedEvenAWhileLater)
     const Window main = startAndScan(game);
     ASSERT_TRUE(main);
     selectMap(main);
-    ASSERT_TRUE(programSays(desktopAsksText(TypingConsent::AskedEachRun), 20s)) << "no notice";
+    ASSERT_TRUE(programSaysOneOf(kAskingNotices, 20s)) << "no notice";
     ASSERT_TRUE(answer("cancel")) << "the portal's dialog did not come, or could not be answered";
     EXPECT_TRUE(programSays(notAllowedText("the desktop did not allow Zelvane to type into the game"), 20s));
     EXPECT_EQ(game.nextLine(5s), std::nullopt);

@@ -38,7 +38,9 @@ def find(roles, name, deadline):
 
 def named(node, name):
     # GTK 4 names a button by its mnemonic and its label: "_Share Share".
-    return node.get_name() == name or node.get_name().split(" ")[-1] == name
+    # GNOME 48's dialog capitalises its labels ("Allow Remote Interaction"), GNOME 43's does not.
+    shown = node.get_name().casefold()
+    return shown == name.casefold() or shown.split(" ")[-1] == name.casefold()
 
 
 def press(node):
