@@ -1,10 +1,13 @@
 # The two ways in: `make run` and `make test`. Both install what is missing first.
 BUILD_DIR ?= build
-BUILD_TYPE ?= RelWithDebInfo
 PREFIX ?= /usr/local
+# A build folder is configured once, from its preset in CMakePresets.json; after that CMake configures it
+# again by itself when a CMake file changes. WERROR=ON|OFF (.ci/run sets ON), BUILD_TYPE=... and
+# CMAKE_FLAGS=... configure it again when they differ from those it was last given; without them it keeps
+# its own.
+WERROR ?=
+BUILD_TYPE ?=
 CMAKE_FLAGS ?=
-# Warnings as errors: .ci/run sets WERROR=ON itself.
-WERROR ?= OFF
 # The one clang-format of the house, pinned, the same on every Debian generation.
 CLANG_FORMAT ?= scripts/clang-format.sh
 
@@ -13,17 +16,38 @@ CLANG_FORMAT ?= scripts/clang-format.sh
 
 all: build
 
+# The packages are looked for again only when their list changed since the stamp, or on `make deps`.
+DEPS_STAMP := $(BUILD_DIR)/.deps-installed
 deps:
 	@scripts/install-deps.sh
+	@mkdir -p $(BUILD_DIR) && touch $(DEPS_STAMP)
+$(DEPS_STAMP): scripts/install-deps.sh
+	@$(MAKE) --no-print-directory deps
 
-configure: deps
-	@cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DZELVANE_WERROR=$(WERROR) $(CMAKE_FLAGS)
+# $(call configured-folder,FOLDER,PRESET,OPTIONS): FOLDER/build.ninja, made by configuring FOLDER from PRESET
+# when FOLDER is not configured, or when OPTIONS are given and differ from the last given (FOLDER/.make-options).
+define configured-folder
+$(1)/.make-options: FORCE
+	@mkdir -p $(1) && if [ -n '$(strip $(3))' ]; then echo '$(strip $(3))' | cmp -s - $$@ || echo '$(strip $(3))' > $$@; \
+		elif [ ! -e $$@ ]; then touch $$@; fi
+$(1)/build.ninja: $(1)/.make-options | $(DEPS_STAMP)
+	@cmake --preset $(2) -B $(1) $(3)
+endef
+.PHONY: FORCE
+FORCE:
 
-build: configure
+CONFIGURE_OPTIONS := $(if $(WERROR),-DZELVANE_WERROR=$(WERROR)) $(if $(BUILD_TYPE),-DCMAKE_BUILD_TYPE=$(BUILD_TYPE)) \
+	$(CMAKE_FLAGS)
+$(eval $(call configured-folder,$(BUILD_DIR),default,$(CONFIGURE_OPTIONS)))
+
+configure: | $(DEPS_STAMP)
+	@cmake --preset default -B $(BUILD_DIR) $(CONFIGURE_OPTIONS)
+
+build: $(BUILD_DIR)/build.ninja
 	@cmake --build $(BUILD_DIR)
 
 run: build
-	$(BUILD_DIR)/ui/zelvane
+	$(BUILD_DIR)/app/zelvane
 
 test: build
 	cd $(BUILD_DIR) && ctest --output-on-failure $(CTEST_ARGS)
@@ -36,10 +60,23 @@ test-debian13:
 check: build
 	cd $(BUILD_DIR) && ctest --output-on-failure -L unit -j2 $(CTEST_ARGS)
 
-# Every C++ file formatted as .clang-format says, without changing any.
-check-format: deps
-	@git ls-files '*.cpp' '*.h' | grep -E '^(base|core|platform|ui|tests|bench)/' | \
-		xargs $(CLANG_FORMAT) --dry-run -Werror
+# Every C++ file, formatted as .clang-format says: check-format changes none, format rewrites them.
+FORMAT_FILES := git ls-files --cached --others --exclude-standard \
+	$(foreach folder,app base core platform ui tests bench,'$(folder)/*.cpp' '$(folder)/*.h')
+check-format: | $(DEPS_STAMP)
+	@$(FORMAT_FILES) | xargs $(CLANG_FORMAT) --dry-run -Werror
+
+format: | $(DEPS_STAMP)
+	@$(FORMAT_FILES) | xargs $(CLANG_FORMAT) -i
+
+# The whole tree compiled by Clang as well, every warning an error, in a build folder of its own, and the
+# unit tests run there: code that only one of the two compilers accepts does not land.
+CLANG_DIR ?= build-clang
+.PHONY: check-clang
+$(eval $(call configured-folder,$(CLANG_DIR),clang,$(CMAKE_FLAGS)))
+check-clang: $(CLANG_DIR)/build.ninja
+	@cmake --build $(CLANG_DIR)
+	cd $(CLANG_DIR) && ctest --output-on-failure -L unit -j2 $(CTEST_ARGS)
 
 # The whole suite under AddressSanitizer (leak checking on) and UndefinedBehaviorSanitizer, in a build folder
 # of its own. The e2e, wine and xwayland tests are left out: they drive third-party programs (Wine, the game window's
@@ -48,9 +85,8 @@ check-format: deps
 # instrumentation, false positives included. No strict string checks: the X keyboard library hands the
 # X server's unterminated names to strndup, which those checks take for an overread.
 SANITIZE_DIR ?= build-sanitize
-check-sanitize: deps
-	@cmake -S . -B $(SANITIZE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZELVANE_SANITIZE=ON \
-		-DZELVANE_BUILD_BENCH=OFF $(CMAKE_FLAGS) -DZELVANE_WERROR=OFF
+$(eval $(call configured-folder,$(SANITIZE_DIR),sanitize,$(CMAKE_FLAGS)))
+check-sanitize: $(SANITIZE_DIR)/build.ninja
 	@cmake --build $(SANITIZE_DIR)
 	cd $(SANITIZE_DIR) && ASAN_OPTIONS=detect_leaks=1:check_initialization_order=1 \
 		LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
@@ -60,9 +96,8 @@ check-sanitize: deps
 FUZZ_DIR ?= build-fuzz
 FUZZ_SECONDS ?= 60
 FUZZ_TARGETS := fuzz_registry fuzz_sendkeys fuzz_mask fuzz_paths fuzz_scenario fuzz_mapfile
-fuzz: deps
-	@CC=clang CXX=clang++ cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZELVANE_FUZZ=ON \
-		-DZELVANE_BUILD_BENCH=OFF $(CMAKE_FLAGS)
+$(eval $(call configured-folder,$(FUZZ_DIR),fuzz,$(CMAKE_FLAGS)))
+fuzz: $(FUZZ_DIR)/build.ninja
 	@cmake --build $(FUZZ_DIR) --target $(FUZZ_TARGETS)
 	@tests/fuzz/run $(FUZZ_DIR) $(FUZZ_SECONDS) $(FUZZ_TARGETS)
 
@@ -81,9 +116,6 @@ uninstall: build
 # The Debian package $(BUILD_DIR)/zelvane_<version>_<arch>.deb.
 package: build
 	@cmake --build $(BUILD_DIR) --target package
-
-format:
-	@cmake --build $(BUILD_DIR) --target format
 
 clean:
 	rm -rf $(BUILD_DIR)

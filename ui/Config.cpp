@@ -1,9 +1,9 @@
 #include "ui/Config.h"
 
-#include "core/HandlerGuard.h"
 #include "core/Paths.h"
 #include "core/ScRegistry.h"
 #include "platform/qt/ByteText.h"
+#include "ui/HandlerGuard.h"
 #include "ui/WindowStyle.h"
 
 #include <QAbstractButton>

@@ -2,8 +2,8 @@
 
 #include "ui/About.h"
 #include "ui/Config.h"
+#include "ui/MainForm.h"
 #include "ui/Search.h"
-#include "ui/main.h"
 
 namespace zelvane {
 

@@ -1,8 +1,8 @@
 #include "ui/Search.h"
 
 #include "core/CommonProcedures.h"
-#include "core/HandlerGuard.h"
 #include "platform/qt/ByteText.h"
+#include "ui/HandlerGuard.h"
 #include "ui/WindowStyle.h"
 
 #include <QAbstractButton>

@@ -10,8 +10,8 @@
 #include "LargeGame.h"
 #include "fakes/FakeApp.h"
 #include "fakes/PointerRest.h"
+#include "ui/MainForm.h"
 #include "ui/MapListModel.h"
-#include "ui/main.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>

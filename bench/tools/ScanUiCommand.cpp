@@ -2,7 +2,7 @@
 // scans a maps folder through its Scan command and paints the filled list once. Boxes cannot be answered
 // here: any that would show fails the run.
 #include "fakes/FakeApp.h"
-#include "ui/main.h"
+#include "ui/MainForm.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>

@@ -12,7 +12,7 @@
 #include "platform/qt/QtShell.h"
 #include "platform/wine/WineLaunch.h"
 #include "platform/wine/WinePrefix.h"
-#include "ui/main.h"
+#include "ui/MainForm.h"
 
 #include <QMessageBox>
 

@@ -1,6 +1,6 @@
 #include "core/Report.h"
 #include "fakes/FakeApp.h"
-#include "ui/main.h"
+#include "ui/MainForm.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>

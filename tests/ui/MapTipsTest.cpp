@@ -2,8 +2,8 @@
 #include "MpqWriter.h"
 #include "fakes/FakeApp.h"
 #include "fakes/PointerRest.h"
+#include "ui/MainForm.h"
 #include "ui/MapListModel.h"
-#include "ui/main.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>

@@ -188,8 +188,10 @@ TEST_F(KeySinkTyping, CharactersWithoutAnyKeysHaveNone)
         {{"us"}, U"€яê"},
         {{"de"}, U"я☃"},
     };
-    for (const auto& [layout, missing] : cases) {
+    for (const auto& [layout, characters] : cases) {
         SCOPED_TRACE(layout[0]);
+        // A lambda may capture a structured binding only from Clang 16 on.
+        const std::u32string& missing = characters;
         auto keys = typed(layout, [&](KeySink& sink) {
             EXPECT_TRUE(sink.keysFor(U'a'));
             for (char32_t ch : missing)

@@ -3,9 +3,9 @@
 #include "fakes/FakeApp.h"
 #include "ui/About.h"
 #include "ui/Config.h"
+#include "ui/MainForm.h"
 #include "ui/ProgramWindows.h"
 #include "ui/Search.h"
-#include "ui/main.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

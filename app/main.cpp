@@ -15,9 +15,9 @@
 #include "platform/wine/WineLaunch.h"
 #include "platform/wine/WinePrefix.h"
 #include "platform/winereg/WineRegistry.h"
+#include "ui/MainForm.h"
 #include "ui/ProgramWindows.h"
 #include "ui/ReportNotice.h"
-#include "ui/main.h"
 
 #include <QApplication>
 

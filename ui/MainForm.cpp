@@ -1,9 +1,9 @@
-#include "ui/main.h"
+#include "ui/MainForm.h"
 
-#include "core/HandlerGuard.h"
 #include "platform/qt/ByteText.h"
 #include "platform/qt/DialogOwner.h"
 #include "ui/Banner.h"
+#include "ui/HandlerGuard.h"
 #include "ui/MapListModel.h"
 #include "ui/MapListView.h"
 #include "ui/MapTips.h"
