@@ -67,7 +67,9 @@ bool X11KeySink::beginTyping()
     m_pacer.startJob(false);
     if (!connect())
         return false;
-    m_keymap = x11::XkbKeymap::read(m_connection->display());
+    // Events sent another way are not XTEST's, and the XTEST device's map does not apply to them.
+    m_keymap = x11::XkbKeymap::read(m_connection->display(),
+                                    m_events ? x11::KeymapOf::CoreKeyboard : x11::KeymapOf::XtestKeyboard);
     if (!m_keymap)
         return false;
     m_choice.emplace(m_keymap->levels(), x11::DeadKeys::userLocale());

@@ -17,8 +17,9 @@ namespace zelvane {
 // layout cannot type has no keys.
 class X11KeySink final : public KeySink {
 public:
-    // Where the key events go instead of XTEST (another route to the same server): `send` passes one on,
-    // `flush` returns once every one passed on has arrived; each says whether all went well.
+    // Where the key events go instead of XTEST (another route to the same server, whose keys are then
+    // chosen from the core keyboard's map): `send` passes one on, `flush` returns once every one passed on
+    // has arrived; each says whether all went well.
     struct Events {
         std::function<bool(KeyCode keycode, bool down)> send;
         std::function<bool()> flush;

@@ -26,16 +26,6 @@ bool isXtestKeyboard(Display* display, int id)
     return match;
 }
 
-unsigned keyboardForXtest(Display* display)
-{
-    ErrorTrap trap(display); // ids that are not keyboards answer BadKeyboard
-    for (int id = 0; id < MaxDeviceId; ++id) {
-        if (isXtestKeyboard(display, id))
-            return static_cast<unsigned>(id);
-    }
-    return XkbUseCoreKbd;
-}
-
 bool hasXkb(Display* display)
 {
     int opcode = 0;
@@ -48,11 +38,22 @@ bool hasXkb(Display* display)
 
 } // namespace
 
-std::optional<XkbKeymap> XkbKeymap::read(Display* display)
+unsigned xtestKeyboardId(Display* display)
+{
+    ErrorTrap trap(display); // ids that are not keyboards answer BadKeyboard
+    for (int id = 0; id < MaxDeviceId; ++id) {
+        if (isXtestKeyboard(display, id))
+            return static_cast<unsigned>(id);
+    }
+    return XkbUseCoreKbd;
+}
+
+std::optional<XkbKeymap> XkbKeymap::read(Display* display, KeymapOf keyboard)
 {
     if (!hasXkb(display))
         return std::nullopt;
-    XkbDescPtr desc = XkbGetMap(display, XkbAllClientInfoMask, keyboardForXtest(display));
+    const unsigned device = keyboard == KeymapOf::XtestKeyboard ? xtestKeyboardId(display) : XkbUseCoreKbd;
+    XkbDescPtr desc = XkbGetMap(display, XkbAllClientInfoMask, device);
     if (!desc)
         return std::nullopt;
     XkbStateRec state{};

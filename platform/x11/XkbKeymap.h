@@ -12,12 +12,21 @@
 
 namespace zelvane::x11 {
 
-// The keyboard map that XTEST key events go through, with the layout group in effect, read once per
+// The keyboard whose map the key events are read with: XTEST's own device for events sent through XTEST
+// (a layout set per device can leave it unlike the core keyboard's); the core keyboard for key codes that
+// reach the server another way, such as through the desktop's portal, where the compositor reads them
+// with its own layout, which on Xwayland only the core keyboard carries.
+enum class KeymapOf { XtestKeyboard, CoreKeyboard };
+
+// The device id of the server's XTEST keyboard; XkbUseCoreKbd where there is none.
+unsigned xtestKeyboardId(Display* display);
+
+// The keyboard map that the key events go through, with the layout group in effect, read once per
 // typing job.
 class XkbKeymap final {
 public:
     // Reads the map now; nullopt when the server has no XKB.
-    static std::optional<XkbKeymap> read(Display* display);
+    static std::optional<XkbKeymap> read(Display* display, KeymapOf keyboard = KeymapOf::XtestKeyboard);
 
     // Every level of the current group that Shift and AltGr reach, in keycode order. Levels reached only
     // through Lock, NumLock or other modifiers, and keys only in other groups, do not count.

@@ -10,6 +10,8 @@
 #include "platform/keys/SendKeys.h"
 #include "platform/portal/StateFile.h"
 #include "platform/x11/ServerRoute.h"
+#include "platform/x11/X11KeySink.h"
+#include "platform/x11/XkbKeymap.h"
 #include "xserver/ChildProcess.h"
 #include "xserver/PrivateServerTest.h"
 
@@ -193,6 +195,31 @@ TEST_F(PortalKeySinkTest, WithoutAPortalNothingIsTypedAndItSaysSo)
     const Run run = typeOnce("a~");
     EXPECT_EQ(run.refusal, "the desktop's remote-control portal is not there");
     EXPECT_FALSE(run.typed);
+}
+
+// The key for z, and whether it takes Shift, as a keyboard plans it.
+template <typename Sink> std::optional<KeyStroke> planOfZ(Sink& sink)
+{
+    if (!sink.beginTyping())
+        return std::nullopt;
+    const std::optional<KeyUnit> keys = sink.keysFor(U'z');
+    sink.endTyping();
+    if (!keys || keys->size() != 1)
+        return std::nullopt;
+    return keys->front();
+}
+
+// As on Xwayland: the XTEST device keeps us while the core keyboard has the desktop's de, with which the
+// compositor reads the portal's key codes. z is X key 29 on de, 52 on us.
+TEST_F(PortalKeySinkTest, ThePortalPlansWithTheCoreKeyboardAndXtestWithItsOwnDevice)
+{
+    ASSERT_TRUE(server().setKeyboard({"de"}));
+    ASSERT_TRUE(server().setKeyboard({"-device", std::to_string(x11::xtestKeyboardId(display())), "us"}));
+    PortalKeySink portal(m_tokenFile);
+    X11KeySink xtest;
+    EXPECT_EQ(planOfZ(portal), (KeyStroke{29}));
+    EXPECT_EQ(planOfZ(xtest), (KeyStroke{52}));
+    EXPECT_TRUE(server().setKeyboard({"us"}));
 }
 
 TEST_F(PortalKeySinkTest, APrivateXvfbTakesTheOldRoute)
