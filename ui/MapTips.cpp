@@ -53,13 +53,14 @@ MapTips::Tip makeTip(const MapDetails& details)
 } // namespace
 
 MapTips::MapTips(Archives& archives, const CodePages& codePages, std::function<std::string()> gameFolder)
-    : m_archives(archives), m_reader(archives, codePages), m_gameFolder(std::move(gameFolder)),
-      m_thread([this] { work(); })
+    : m_archives(archives), m_reader(archives, codePages), m_gameFolder(std::move(gameFolder))
 {
 }
 
 MapTips::~MapTips()
 {
+    if (!m_thread.joinable())
+        return; // no map was ever asked for
     {
         std::lock_guard lock(m_lock);
         m_stopping = true;
@@ -122,6 +123,9 @@ void MapTips::request(Request request)
             m_queue.pop_back();
         }
     }
+    // Started with the first map asked for: a list nobody points at costs no thread and no memory arena.
+    if (!m_thread.joinable())
+        m_thread = std::thread([this] { work(); });
     m_wake.notify_one();
     if (dropped)
         m_reading.erase(dropped->path); // asked for again, it is read again
