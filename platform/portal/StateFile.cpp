@@ -1,12 +1,14 @@
 #include "platform/portal/StateFile.h"
 
+#include "platform/posix/FileReplace.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
-#include <fcntl.h>
 #include <sys/stat.h>
+
 #include <unistd.h>
 
 namespace zelvane::portal {
@@ -40,24 +42,15 @@ std::string readSecret(const std::string& path)
 bool writeSecret(const std::string& path, const std::string& text)
 {
     std::error_code error;
-    const std::filesystem::path target(path);
-    std::filesystem::create_directories(target.parent_path(), error);
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), error);
     if (error)
         return false;
-    // Written beside the file and renamed over it: a reader finds the old token or the new one, whole.
-    const std::string temporary = path + ".new";
-    ::unlink(temporary.c_str());
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
-    if (fd < 0)
-        return false;
-    const bool written =
-        ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size()) && ::fsync(fd) == 0;
-    const bool closed = ::close(fd) == 0;
-    if (!written || !closed || ::rename(temporary.c_str(), path.c_str()) != 0) {
-        ::unlink(temporary.c_str());
-        return false;
-    }
-    return true;
+    // Replaced whole, so a reader finds the old token or the new one; private to its owner whatever the old
+    // file's mode was.
+    return posix::replaceFile(path, [&text](int fd) {
+        return ::fchmod(fd, S_IRUSR | S_IWUSR) == 0 &&
+               ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    });
 }
 
 } // namespace zelvane::portal
