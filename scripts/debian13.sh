@@ -79,7 +79,12 @@ bootstrap() {
     DEBIAN_FRONTEND=noninteractive apt-get install -y -qq debootstrap
   }
   local partial="$root.partial"
-  rm -rf "$partial"
+  # A bootstrap cut short may leave its /proc, /sys or a bound /dev mounted there: those are let go first,
+  # and nothing on another file system is emptied.
+  if [[ -d $partial ]]; then
+    findmnt -rn -o TARGET | grep -F -- "$partial/" | sort -r | xargs -r -d '\n' umount -l || true
+    rm -rf --one-file-system "$partial"
+  fi
   echo "debian13.sh: debootstrap trixie into $partial"
   debootstrap --variant=minbase trixie "$partial" "$mirror"
   printf 'deb %s trixie main\ndeb %s trixie-updates main\n' "$mirror" "$mirror" \

@@ -20,7 +20,9 @@ started=$SECONDS
 "$here/scripts/debian13.sh" ensure
 echo "test-debian13.sh: the Debian 13 system is ready after $((SECONDS - started)) s"
 
-rm -rf "$work"
+# Only the copy this script made goes, and nothing on another file system below it (a mount left there
+# by hand is not ours to empty).
+rm -rf --one-file-system "$work/src"
 mkdir -p "$work/src"
 (cd "$here" && git ls-files -z --cached --others --exclude-standard |
   xargs -0 sh -c 'for f; do [ -e "$f" ] || [ -L "$f" ] && printf "%s\0" "$f"; done' sh |
