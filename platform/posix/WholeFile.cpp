@@ -37,17 +37,20 @@ bool ensureFolder(const std::string& path, mode_t mode)
 
 } // namespace
 
-ReadResult readWholeFile(const std::string& path, std::string& content)
+ReadResult readWholeFile(const std::string& path, std::string& content, std::size_t limit)
 {
     // Without O_NONBLOCK, opening a named pipe would wait for a writer that never comes.
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0)
         return errno == ENOENT ? ReadResult::Missing : ReadResult::Failed;
     struct stat info {};
-    const bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    const bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
+                         static_cast<std::uintmax_t>(info.st_size) <= limit;
+    const std::size_t before = content.size();
     if (regular)
-        content.reserve(content.size() + static_cast<std::size_t>(info.st_size)); // grown once, not by copies
-    const bool ok = regular && readAll(fd, content);
+        content.reserve(before + static_cast<std::size_t>(info.st_size)); // grown once, not by copies
+    // A file that grew past the limit while it was read fails too.
+    const bool ok = regular && readAll(fd, content) && content.size() - before <= limit;
     ::close(fd);
     return ok ? ReadResult::Read : ReadResult::Failed;
 }

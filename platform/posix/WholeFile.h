@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -11,8 +13,8 @@ namespace zelvane::posix {
 enum class ReadResult { Read, Missing, Failed };
 
 // The whole content of a regular file. Anything else (a named pipe, a device, a folder) fails at once
-// rather than blocking.
-ReadResult readWholeFile(const std::string& path, std::string& content);
+// rather than blocking, and so does a file of more than `limit` bytes.
+ReadResult readWholeFile(const std::string& path, std::string& content, std::size_t limit = SIZE_MAX);
 // Creates `folder` and every missing folder above it with `mode`; false, with errno set, when one cannot be.
 bool createFolders(const std::string& folder, mode_t mode);
 

@@ -14,7 +14,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // Steam's and PlayOnLinux's files are small; a larger one is not theirs.
-constexpr std::uintmax_t kMaxTextBytes = 1 << 20;
+constexpr std::size_t kMaxTextBytes = 1 << 20;
 
 // Launchers expand a leading "~"; other relative paths mean nothing outside them.
 std::string absolutePath(const std::string& home, const std::string& path)
@@ -39,11 +39,8 @@ std::vector<fs::path> filesIn(const std::string& folder, std::string_view extens
 
 std::optional<std::string> smallText(const std::string& path)
 {
-    std::error_code error;
     std::string text;
-    if (!fs::is_regular_file(fs::status(path, error)) || error ||
-        fs::file_size(path, error) > kMaxTextBytes || error ||
-        posix::readWholeFile(path, text) != posix::ReadResult::Read)
+    if (posix::readWholeFile(path, text, kMaxTextBytes) != posix::ReadResult::Read)
         return std::nullopt;
     return text;
 }

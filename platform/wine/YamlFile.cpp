@@ -4,14 +4,10 @@
 
 #include <yaml-cpp/yaml.h>
 
-#include <filesystem>
-
 namespace zelvane {
 namespace {
 
-namespace fs = std::filesystem;
-
-constexpr std::uintmax_t kMaxFileBytes = 1 << 20;
+constexpr std::size_t kMaxFileBytes = 1 << 20;
 
 } // namespace
 
@@ -23,13 +19,8 @@ YamlFile::YamlFile(std::shared_ptr<const Root> root) : m_root(std::move(root)) {
 
 std::optional<YamlFile> YamlFile::read(const std::string& path)
 {
-    std::error_code error;
-    const fs::file_status status = fs::status(path, error);
-    if (error || !fs::is_regular_file(status))
-        return std::nullopt;
-    const std::uintmax_t size = fs::file_size(path, error);
     std::string text;
-    if (error || size > kMaxFileBytes || posix::readWholeFile(path, text) != posix::ReadResult::Read)
+    if (posix::readWholeFile(path, text, kMaxFileBytes) != posix::ReadResult::Read)
         return std::nullopt;
     try {
         return YamlFile(std::make_shared<const Root>(Root{YAML::Load(text)}));
