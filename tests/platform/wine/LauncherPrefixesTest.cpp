@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -109,6 +110,40 @@ TEST_F(LauncherHome, PrefixesComeInTheLaunchersOrderEachOnce)
 }
 
 // The game installed through each launcher, alone in a home: the dialogs open at it.
+// A launcher's file is read up to 1 MiB: one just that long names its prefix, one a byte longer is passed
+// over (a YAML game file and Steam's library list alike).
+TEST_F(LauncherHome, LauncherFilesOverAMebibyteArePassedOver)
+{
+    TempDir elsewhere;
+    const auto padded = [](std::string text, std::size_t size) {
+        text += "#";
+        text.resize(size - 1, ' ');
+        return text + "\n";
+    };
+    constexpr std::size_t kLimit = 1 << 20;
+    for (const char* name : {"fits", "over", "lib-fits", "lib-over"})
+        makeWinePrefix(elsewhere / name +
+                       (std::string(name).starts_with("lib") ? "/steamapps/compatdata/7/pfx" : ""));
+    write(".config/lutris/games/fits.yml", padded("game:\n  prefix: " + elsewhere / "fits" + "\n", kLimit));
+    write(".config/lutris/games/over.yml",
+          padded("game:\n  prefix: " + elsewhere / "over" + "\n", kLimit + 1));
+    const auto library = [&](const char* name) {
+        return "\"libraryfolders\"\n{\n\t\"1\"\n\t{\n\t\t\"path\"\t\t\"" + elsewhere / name + "\"\n\t}\n}\n";
+    };
+    write(".local/share/Steam/steamapps/libraryfolders.vdf", padded(library("lib-fits"), kLimit));
+    write(".var/app/com.valvesoftware.Steam/.local/share/Steam/steamapps/libraryfolders.vdf",
+          padded(library("lib-over"), kLimit + 1));
+
+    const std::vector<std::string> found = prefixes();
+    const auto has = [&](const std::string& prefix) {
+        return std::find(found.begin(), found.end(), prefix) != found.end();
+    };
+    EXPECT_TRUE(has(elsewhere / "fits"));
+    EXPECT_FALSE(has(elsewhere / "over"));
+    EXPECT_TRUE(has(elsewhere / "lib-fits/steamapps/compatdata/7/pfx"));
+    EXPECT_FALSE(has(elsewhere / "lib-over/steamapps/compatdata/7/pfx"));
+}
+
 TEST(LauncherLayouts, TheGameIsFoundInEachLaunchersPrefix)
 {
     struct Case {
