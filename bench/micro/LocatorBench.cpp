@@ -3,6 +3,7 @@
 // registries that changed, within 20 ms.
 #include "fakes/FakeWinePrefix.h"
 #include "fakes/TempDir.h"
+#include "fakes/YamlModule.h"
 #include "platform/wine/LauncherPrefixes.h"
 
 #include <benchmark/benchmark.h>

@@ -8,10 +8,14 @@
 
 namespace zelvane {
 
-// A launcher's own file in YAML, or in JSON (which YAML reads too), read with yaml-cpp. Only a regular file
-// of at most a megabyte is read: launchers' files are a few kilobytes, and a pipe would block the reader.
+// A launcher's own file in YAML, or in JSON (which YAML reads too), read with yaml-cpp through the YAML
+// module (yaml/YamlModule.h), loaded the first time a file is read. Only a regular file of at most a
+// megabyte is read: launchers' files are a few kilobytes, and a pipe would block the reader.
 class YamlFile final {
 public:
+    // Where the module is; without this, ../libexec/zelvane/zelvane-yaml.so beside the program's folder,
+    // where it is installed and built. Only before the first read: the module is loaded once.
+    static void useModule(std::string path);
     // The file's content; nothing when it is missing, not a regular file, too large or not YAML.
     static std::optional<YamlFile> read(const std::string& path);
 

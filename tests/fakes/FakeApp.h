@@ -5,6 +5,7 @@
 #include "fakes/FakeServices.h"
 #include "fakes/FakeStore.h"
 #include "fakes/TempDir.h"
+#include "fakes/YamlModule.h"
 #include "platform/iconv/IconvCodePages.h"
 #include "platform/posix/IsolatedArchives.h"
 #include "platform/posix/PosixFileSystem.h"

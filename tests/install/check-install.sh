@@ -95,7 +95,7 @@ deb)
     depended=$(tr ',|' '\n\n' <<<"$depends" | sed 's/^ *//; s/[ (].*//')
     dpkg-deb -x "$deb" "$out/root"
     mapfile -t needed < <(linked_libraries "$out/root/usr/bin/zelvane" \
-        "$out/root/usr/libexec/zelvane/zelvane-archive-reader")
+        "$out/root/usr/libexec/zelvane/zelvane-archive-reader" "$out/root/usr/libexec/zelvane/zelvane-yaml.so")
     [[ ${#needed[@]} -gt 0 ]] || fail "the packaged programs link no library"
     for library in "${needed[@]}"; do
         package=$(package_of "$library") || fail "no installed package holds $library"

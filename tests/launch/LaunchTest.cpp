@@ -1,6 +1,7 @@
 #include "LaunchFixture.h"
 
 #include "fakes/LauncherHomes.h"
+#include "fakes/YamlModule.h"
 
 #include <QProcess>
 #include <QStandardPaths>

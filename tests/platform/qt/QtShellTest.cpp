@@ -2,6 +2,7 @@
 
 #include "fakes/FakeDialogs.h"
 #include "fakes/TempDir.h"
+#include "fakes/YamlModule.h"
 #include "platform/WineRunners.h"
 #include "platform/wine/WineLaunch.h"
 

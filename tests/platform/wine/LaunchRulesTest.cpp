@@ -2,6 +2,7 @@
 
 #include "fakes/LauncherHomes.h"
 #include "fakes/TempDir.h"
+#include "fakes/YamlModule.h"
 
 #include <gtest/gtest.h>
 

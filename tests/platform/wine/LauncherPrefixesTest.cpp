@@ -2,6 +2,7 @@
 
 #include "fakes/FakeWinePrefix.h"
 #include "fakes/TempDir.h"
+#include "fakes/YamlModule.h"
 
 #include <gtest/gtest.h>
 

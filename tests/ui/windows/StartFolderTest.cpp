@@ -1,6 +1,7 @@
 #include "WindowsFixture.h"
 
 #include "fakes/LauncherHomes.h"
+#include "fakes/YamlModule.h"
 
 #include <QDir>
 #include <QLineEdit>
