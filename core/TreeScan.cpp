@@ -212,8 +212,7 @@ std::unique_ptr<Listing> Reader::list(Folder& folder) const
     // The names are gathered in a buffer of the thread's that grows once, and copied to their exact size:
     // they stay in the map list for as long as it lasts.
     thread_local FolderMaps gathered;
-    gathered.names.clear();
-    gathered.ends.clear();
+    gathered.clear();
     auto listing = std::make_unique<Listing>();
     folder.list([&](const DirEntry& entry) {
         if (!entry.isFolder && matchesMask(entry.name, m_mask))
@@ -221,8 +220,7 @@ std::unique_ptr<Listing> Reader::list(Folder& folder) const
         else if (entry.isFolder && m_recurse && !isHidden(entry.name))
             listing->subfolders.push_back(entry.name);
     });
-    listing->maps.names = std::string(gathered.names);
-    listing->maps.ends = std::vector<std::uint32_t>(gathered.ends);
+    listing->maps = gathered.exactCopy();
     return listing;
 }
 

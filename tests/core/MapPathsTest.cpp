@@ -50,5 +50,23 @@ TEST(MapPathsTest, GivesBackEachPathInOrder)
     EXPECT_EQ(list.at(0), "/x/y.scm");
 }
 
+// A folder whose names pass 64 KiB, where the list switches to wider ends, and a name longer than that.
+TEST(MapPathsTest, NamesPastSixtyFourKibibytesComeBackWhole)
+{
+    std::vector<std::string> names;
+    for (int i = 0; i < 300; ++i)
+        names.push_back(std::to_string(i) + std::string(250, 'a' + i % 26) + ".scm");
+    names.push_back(std::string(70000, 'z'));
+    names.push_back("last.scx");
+    MapPaths list;
+    list.append(folder("/m/", names));
+    list.append(folder("/n/", {std::string(70000, 'y'), "after.scm"}));
+    ASSERT_EQ(list.size(), names.size() + 2);
+    for (std::size_t i = 0; i < names.size(); ++i)
+        ASSERT_EQ(list.at(i), "/m/" + names[i]) << i;
+    EXPECT_EQ(list.at(names.size()), "/n/" + std::string(70000, 'y'));
+    EXPECT_EQ(list.at(names.size() + 1), "/n/after.scm");
+}
+
 } // namespace
 } // namespace zelvane::testing
