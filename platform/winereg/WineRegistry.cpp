@@ -7,9 +7,9 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <iostream>
 #include <optional>
 #include <stdexcept>
 #include <utility>
@@ -175,7 +175,11 @@ std::unique_ptr<SettingsKey> WineRegistryStore::openKey(StoreRoot root, const st
 
 void WineRegistryStore::reportToStandardError(const std::string& reason)
 {
-    std::cerr << "zelvane: settings: " << reason << '\n';
+    // Through stdio: the standard streams' objects, set up by the first file that includes <iostream>,
+    // cost every start about 0.3 MB of memory.
+    std::fputs("zelvane: settings: ", stderr);
+    std::fwrite(reason.data(), 1, reason.size(), stderr);
+    std::fputc('\n', stderr);
 }
 
 std::string defaultSettingsFolder()
