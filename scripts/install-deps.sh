@@ -6,7 +6,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev libgl-dev
   libjpeg-dev libfontconfig-dev libyaml-cpp-dev libstorm-dev
-  libx11-dev libxtst-dev libxi-dev libxkbcommon-dev
+  libx11-dev libxtst-dev libxres-dev libxi-dev libxkbcommon-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth openbox x11-xkb-utils xdotool xterm
   fonts-dejavu-core

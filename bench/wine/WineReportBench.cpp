@@ -9,11 +9,14 @@
 // With --from-other-window 1 (the default) each report starts as the player's does: another window has the
 // focus (there, the player's answer to the copy question), and the time runs from the activation of the
 // game's window until the line has arrived. With 0 it runs from the first key, the window already focused.
+// Without --settle-every and --answers-per-event the sink paces the keys by the receiver's Wine, as the
+// program does.
 #include "WineDesktop.h"
 #include "core/Report.h"
 #include "fakes/FakeDialogs.h"
 #include "platform/keys/EscapeKeys.h"
 #include "platform/keys/SendKeys.h"
+#include "platform/x11/WineReading.h"
 #include "platform/x11/X11KeySink.h"
 #include "platform/x11/X11WindowActivator.h"
 
@@ -48,6 +51,8 @@ struct Options {
     std::vector<int> settleEvery{x11::KeyPacing{}.settleEvery};
     std::vector<int> answersPerEvent{x11::KeyPacing{}.answersPerEvent};
     bool fromOtherWindow = true;
+    bool byReading =
+        true; // the pacing the sink picks for the receiver's Wine, unless the two above are given
 };
 
 std::vector<std::string> split(const std::string& text)
@@ -83,9 +88,9 @@ Options parse(int argc, char** argv)
         else if (name == "--altgr-pauses-us")
             options.altGrPausesUs = numbers(value);
         else if (name == "--settle-every")
-            options.settleEvery = numbers(value);
+            options.settleEvery = numbers(value), options.byReading = false;
         else if (name == "--answers-per-event")
-            options.answersPerEvent = numbers(value);
+            options.answersPerEvent = numbers(value), options.byReading = false;
         else if (name == "--xdotool-ms")
             options.xdotoolMs = numbers(value);
         else if (name == "--from-other-window")
@@ -154,6 +159,11 @@ std::string typable(const std::string& line)
     }
     keys.endTyping();
     return result;
+}
+
+std::string readingName(x11::EventReading reading)
+{
+    return reading == x11::EventReading::WhenIdle ? "reads when idle" : "reads per message";
 }
 
 struct Result {
@@ -235,11 +245,13 @@ int main(int argc, char** argv)
                 if (other)
                     windows.ActivateWindow("Zelvane");
             });
+            const std::string rule = pacing.byReading
+                                         ? readingName(x11::readingOfWindow(server.display(), game.window()))
+                                         : std::to_string(pacing.settleEvery) + ", " +
+                                               std::to_string(pacing.answersPerEvent) + "/event";
             print(layout,
                   "ours, " + std::to_string(pacing.pause.count()) + "/" +
-                      std::to_string(pacing.afterAnswers.count()) + " us, " +
-                      std::to_string(pacing.settleEvery) + ", " + std::to_string(pacing.answersPerEvent) +
-                      "/event",
+                      std::to_string(pacing.afterAnswers.count()) + " us, " + rule,
                   result, options.reports);
         };
         for (int pause : options.pausesUs) {
@@ -251,6 +263,7 @@ int main(int argc, char** argv)
                         pacing.afterAnswers = std::chrono::microseconds(altGrPause);
                         pacing.settleEvery = every;
                         pacing.answersPerEvent = answers;
+                        pacing.byReading = options.byReading;
                         measureOurs(pacing);
                     }
                 }

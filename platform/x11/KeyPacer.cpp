@@ -5,6 +5,15 @@
 
 namespace zelvane::x11 {
 
+KeyPacing pacingFor(EventReading reading, KeyPacing pacing)
+{
+    if (reading == EventReading::WhenIdle) {
+        pacing.answersPerEvent = 0;
+        pacing.settleEvery = 64;
+    }
+    return pacing;
+}
+
 KeyPacer::KeyPacer(KeyPacing pacing, std::function<bool(int)> catchUp)
     : m_pacing(pacing), m_catchUp(std::move(catchUp))
 {

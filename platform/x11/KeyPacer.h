@@ -5,6 +5,12 @@
 
 namespace zelvane::x11 {
 
+// When the receiver reads the X events that our keys become (x11/WineReading tells it for a Wine program).
+enum class EventReading {
+    WhenIdle,   // once its queue of messages is empty, or once it has taken 200 without a wait
+    PerMessage, // before and after each message it takes, at most 8000 times a second
+};
+
 // How long the receiver is given; bench/wine/wine-report.md has the measurements behind the values.
 struct KeyPacing {
     std::chrono::microseconds pause{0};               // after each batch of key events
@@ -12,7 +18,13 @@ struct KeyPacing {
     std::chrono::microseconds unansweredPause{20000}; // instead, for a receiver that does not answer
     int settleEvery = 0;     // key events between two catch-ups at most; 0: only where the keys need one
     int answersPerEvent = 4; // answers a catch-up waits for per key event sent since the last one
+    bool byReading = true;   // the two above as pacingFor() says for the way the receiver reads its events
 };
+
+// For a receiver that reads its events when idle, a catch-up is two answers, and one comes after every 64
+// key events at least, which keeps Wine below the 200 messages after which it would read before each
+// message. For one that reads them per message, `pacing` as it is.
+KeyPacing pacingFor(EventReading reading, KeyPacing pacing);
 
 // When the keys wait for their receiver, every rule in one place. Wine turns a key into a character when
 // the program takes it from its message queue, with the AltGr state of the last X key event it has read,
@@ -24,11 +36,11 @@ struct KeyPacing {
 //
 // Caught up means: the receiver has answered a ping, so it has read every key event before it, and then
 // as many more pings in a row as it may read its X events while taking those keys from its queue. Wine 8
-// reads them mostly once the queue is empty, so two answers were enough there; Wine 10 reads them before
-// and after it takes each message (at most twice a message, when its 8 kHz clock has ticked), and a key
-// event makes at most two messages (the key, and the character it is turned into): so 2 + 4 answers per
-// key event sent since the last catch-up, of which a receiver that has emptied its queue answers the rest
-// at once.
+// and 9 read them mostly once the queue is empty, so two answers are enough there; Wine 10 reads them
+// before and after it takes each message (at most twice a message, when its 8 kHz clock has ticked), and a
+// key event makes at most two messages (the key, and the character it is turned into): so 2 + 4 answers
+// per key event sent since the last catch-up, of which a receiver that has emptied its queue answers the
+// rest one wake-up at a time.
 class KeyPacer final {
 public:
     // `catchUp(answers)` waits until the receiver has answered that many pings in a row; false when it
@@ -37,6 +49,8 @@ public:
 
     // A new job; `answers` says whether the receiver can say when it has caught up at all.
     void startJob(bool answers);
+    // For the rest of the job.
+    void setPacing(const KeyPacing& pacing) { m_pacing = pacing; }
     // Before a unit of keys; true when it waited for the receiver.
     bool beforeUnit();
     // After a unit of keys; `composed` when it was a dead key and the key after it.

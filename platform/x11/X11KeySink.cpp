@@ -3,6 +3,7 @@
 #include "platform/NamedKeys.h"
 #include "platform/x11/Polling.h"
 #include "platform/x11/WindowPing.h"
+#include "platform/x11/WineReading.h"
 
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
@@ -42,7 +43,8 @@ bool hasXTest(Display* display)
 } // namespace
 
 X11KeySink::X11KeySink(x11::KeyPacing pacing, std::optional<Events> events)
-    : m_pacer(pacing, [this](int answers) { return catchUp(answers); }), m_events(std::move(events))
+    : m_pacing(pacing), m_pacer(pacing, [this](int answers) { return catchUp(answers); }),
+      m_events(std::move(events))
 {
 }
 
@@ -138,6 +140,9 @@ Window X11KeySink::focus() const
 void X11KeySink::keepFocus()
 {
     m_focus = focus();
+    const bool known = m_pacing.byReading && m_focus != None && m_focus != PointerRoot;
+    m_pacer.setPacing(known ? x11::pacingFor(x11::readingOfWindow(m_connection->display(), m_focus), m_pacing)
+                            : m_pacing);
     // Only a window that lists the ping protocol answers; the first ping tells for sure.
     m_pacer.startJob(x11::answersPings(*m_connection, m_focus) &&
                      x11::pingWindow(*m_connection, m_focus, PingWait));

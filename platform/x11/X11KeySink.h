@@ -58,6 +58,7 @@ private:
     std::vector<KeyCode> m_held;
     int m_queued = 0;
     bool m_queuedOk = true;
+    x11::KeyPacing m_pacing; // as given; the receiver's way of reading its events may change it per job
     x11::KeyPacer m_pacer;
     std::optional<Events> m_events;
     Window m_focus = None;

@@ -14,6 +14,7 @@
 #include "fakes/FakeStore.h"
 #include "platform/keys/SendKeys.h"
 #include "platform/posix/PosixFileSystem.h"
+#include "platform/x11/WineReading.h"
 #include "platform/x11/X11KeySink.h"
 #include "platform/x11/X11WindowActivator.h"
 
@@ -217,6 +218,21 @@ TEST_F(ReportInWine, ReachesTheWindowBehindAnotherMinimisedOrInAVirtualDesktop)
         const std::string expected = selectMap("(8){Big}[Game]~+^%@\\|.scm");
         EXPECT_EQ(game.nextLine(), expected);
         EXPECT_EQ(chat.nextLine(200ms), std::nullopt);
+    }
+}
+
+// The keys wait for the receiver as the Wine that runs it reads its events: the one `wine --version` names,
+// found through the window, in a virtual desktop too.
+TEST_F(ReportInWine, TellsHowTheReceiversWineReadsItsEvents)
+{
+    const auto build = wine().run({"--version"})->readLine(10s);
+    ASSERT_TRUE(build);
+    for (const WineReceiver::Options& options :
+         {WineReceiver::Options{}, WineReceiver::Options{false, "Game"}}) {
+        SCOPED_TRACE(*build + (options.desktop.empty() ? "" : " in a virtual desktop"));
+        WineReceiver game(wine(), "Brood War", options);
+        ASSERT_TRUE(game.ready());
+        EXPECT_EQ(x11::readingOfWindow(wine().display(), game.window()), x11::readingOfBuild(*build));
     }
 }
 

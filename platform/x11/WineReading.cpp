@@ -1,0 +1,114 @@
+#include "platform/x11/WineReading.h"
+
+#include "platform/posix/ProcessFiles.h"
+#include "platform/posix/WholeFile.h"
+#include "platform/x11/X11Display.h"
+
+#include <X11/extensions/XRes.h>
+
+#include <cctype>
+#include <charconv>
+
+namespace zelvane::x11 {
+namespace {
+
+constexpr std::string_view Prefix = "wine-";
+// Longer than any build text, so that one split between two pieces of the file is still seen whole.
+constexpr std::size_t Overlap = 256;
+
+struct Release {
+    int major = 0;
+    int minor = 0;
+};
+
+bool isDigit(char c)
+{
+    return std::isdigit(static_cast<unsigned char>(c)) != 0;
+}
+
+// "8.0" or "8.0.2", ended by the end of the text or a blank; nullopt for anything else.
+std::optional<Release> releaseOf(std::string_view version)
+{
+    Release release;
+    int parts[3] = {};
+    int count = 0;
+    const char* at = version.data();
+    const char* end = version.data() + version.size();
+    while (count < 3) {
+        const auto [next, error] = std::from_chars(at, end, parts[count]);
+        if (error != std::errc{})
+            return std::nullopt;
+        ++count;
+        at = next;
+        if (at == end || *at != '.')
+            break;
+        ++at;
+    }
+    if (count < 2 || (at != end && *at != ' '))
+        return std::nullopt;
+    release.major = parts[0];
+    release.minor = parts[1];
+    return release;
+}
+
+pid_t processOf(Display* display, Window window)
+{
+    int event = 0;
+    int error = 0;
+    int major = 0;
+    int minor = 0;
+    if (window == None || window == PointerRoot || !XResQueryExtension(display, &event, &error) ||
+        !XResQueryVersion(display, &major, &minor) || (major == 1 && minor < 2) || major < 1)
+        return -1;
+    ErrorTrap trap(display);
+    XResClientIdSpec spec{window, XRES_CLIENT_ID_PID_MASK};
+    long count = 0;
+    XResClientIdValue* ids = nullptr;
+    pid_t pid = -1;
+    if (XResQueryClientIds(display, 1, &spec, &count, &ids) == Success) {
+        for (long i = 0; i < count && pid <= 0; ++i)
+            pid = XResGetClientPid(&ids[i]);
+        XResClientIdsDestroy(count, ids);
+    }
+    return trap.caughtError() ? -1 : pid;
+}
+
+} // namespace
+
+EventReading readingOfBuild(std::string_view build)
+{
+    if (build.substr(0, Prefix.size()) != Prefix)
+        return EventReading::PerMessage;
+    const std::string_view version = build.substr(Prefix.size(), build.find(' ') - Prefix.size());
+    const auto release = releaseOf(version);
+    const bool idle = release && (release->major == 8 || (release->major == 9 && release->minor == 0));
+    return idle ? EventReading::WhenIdle : EventReading::PerMessage;
+}
+
+std::optional<std::string> wineBuildIn(const std::string& path)
+{
+    std::optional<std::string> build;
+    posix::findInFile(path, Overlap, [&](std::string_view piece) {
+        for (std::size_t at = piece.find(Prefix); at != std::string_view::npos;
+             at = piece.find(Prefix, at + 1)) {
+            const std::size_t start = at + Prefix.size();
+            const std::size_t end = piece.find('\0', start);
+            if (start < piece.size() && isDigit(piece[start]) && end != std::string_view::npos) {
+                build = std::string(piece.substr(at, end - at));
+                return true;
+            }
+        }
+        return false;
+    });
+    return build;
+}
+
+EventReading readingOfWindow(Display* display, Window window)
+{
+    const pid_t pid = processOf(display, window);
+    const std::string ntdll = pid > 0 ? posix::mappedFileOf(pid, "/ntdll.so") : std::string();
+    const auto build = ntdll.empty() ? std::nullopt : wineBuildIn(ntdll);
+    return build ? readingOfBuild(*build) : EventReading::PerMessage;
+}
+
+} // namespace zelvane::x11
