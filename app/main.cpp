@@ -16,7 +16,6 @@
 #include "platform/wine/WinePrefix.h"
 #include "platform/winereg/WineRegistry.h"
 #include "ui/MainForm.h"
-#include "ui/ProgramStyle.h"
 #include "ui/ProgramWindows.h"
 #include "ui/ReportNotice.h"
 
@@ -41,7 +40,6 @@ int main(int argc, char* argv[])
     preferX11();
     FontWarmUp fonts;
     QApplication app(argc, argv);
-    installProgramStyle();
     fonts.wait();
 
     QtDialogs dialogs(applicationTitle(toBytes(QCoreApplication::applicationFilePath())));

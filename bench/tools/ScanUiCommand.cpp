@@ -3,7 +3,6 @@
 // here: any that would show fails the run.
 #include "fakes/FakeApp.h"
 #include "ui/MainForm.h"
-#include "ui/ProgramStyle.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -69,7 +68,6 @@ int main(int argc, char** argv)
     }
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    installProgramStyle(); // as the program does
     Services wiring(folder, mapType);
     Tmainform window(wiring.services);
     window.show();
