@@ -6,8 +6,8 @@
 
 #include <X11/extensions/XRes.h>
 
-#include <cctype>
 #include <charconv>
+#include <utility>
 
 namespace zelvane::x11 {
 namespace {
@@ -21,34 +21,25 @@ struct Release {
     int minor = 0;
 };
 
-bool isDigit(char c)
-{
-    return std::isdigit(static_cast<unsigned char>(c)) != 0;
-}
-
-// "8.0" or "8.0.2", ended by the end of the text or a blank; nullopt for anything else.
+// "8.0" or "8.0.2", and nothing after it; nullopt for anything else.
 std::optional<Release> releaseOf(std::string_view version)
 {
-    Release release;
-    int parts[3] = {};
+    int numbers[3] = {};
     int count = 0;
     const char* at = version.data();
     const char* end = version.data() + version.size();
-    while (count < 3) {
-        const auto [next, error] = std::from_chars(at, end, parts[count]);
+    for (; count < 3; ++at) {
+        const auto [next, error] = std::from_chars(at, end, numbers[count]);
         if (error != std::errc{})
             return std::nullopt;
         ++count;
         at = next;
         if (at == end || *at != '.')
             break;
-        ++at;
     }
-    if (count < 2 || (at != end && *at != ' '))
+    if (count < 2 || at != end)
         return std::nullopt;
-    release.major = parts[0];
-    release.minor = parts[1];
-    return release;
+    return Release{numbers[0], numbers[1]};
 }
 
 pid_t processOf(Display* display, Window window)
@@ -58,14 +49,14 @@ pid_t processOf(Display* display, Window window)
     int major = 0;
     int minor = 0;
     if (window == None || window == PointerRoot || !XResQueryExtension(display, &event, &error) ||
-        !XResQueryVersion(display, &major, &minor) || (major == 1 && minor < 2) || major < 1)
+        !XResQueryVersion(display, &major, &minor) || std::pair(major, minor) < std::pair(1, 2))
         return -1;
     ErrorTrap trap(display);
-    XResClientIdSpec spec{window, XRES_CLIENT_ID_PID_MASK};
+    XResClientIdSpec wanted{window, XRES_CLIENT_ID_PID_MASK}; // the process of the client that made it
     long count = 0;
     XResClientIdValue* ids = nullptr;
     pid_t pid = -1;
-    if (XResQueryClientIds(display, 1, &spec, &count, &ids) == Success) {
+    if (XResQueryClientIds(display, 1, &wanted, &count, &ids) == Success) {
         for (long i = 0; i < count && pid <= 0; ++i)
             pid = XResGetClientPid(&ids[i]);
         XResClientIdsDestroy(count, ids);
@@ -93,7 +84,8 @@ std::optional<std::string> wineBuildIn(const std::string& path)
              at = piece.find(Prefix, at + 1)) {
             const std::size_t start = at + Prefix.size();
             const std::size_t end = piece.find('\0', start);
-            if (start < piece.size() && isDigit(piece[start]) && end != std::string_view::npos) {
+            if (start < piece.size() && piece[start] >= '0' && piece[start] <= '9' &&
+                end != std::string_view::npos) {
                 build = std::string(piece.substr(at, end - at));
                 return true;
             }
