@@ -1,5 +1,7 @@
 #include "platform/wine/WineLaunch.h"
 
+#include "platform/wine/YamlFile.h"
+
 #include "base/Ascii.h"
 
 #include <algorithm>
@@ -181,6 +183,19 @@ WineStart LauncherWine::startFor(const std::string& program)
     WineStart plain = wineCommand({}, program);
     if (plain.winePrefix.empty() || m_home.home.empty())
         return plain;
+    // Without the launchers' files no launcher can be told to own the prefix, and starting it with
+    // another Wine could change it under that launcher's feet.
+    if (!YamlFile::readable())
+        return {
+            WineStart::How::Refused,
+            {},
+            {},
+            {},
+            {},
+            "Zelvane cannot read the launchers' files (its zelvane-yaml.so did not load), so it cannot tell "
+            "which launcher runs this prefix, and another Wine would change it. Reinstall Zelvane, or start "
+            "the game from its launcher.",
+            {}};
     LauncherPrefix owner;
     try {
         owner = launcherPrefixFor(m_home, plain.winePrefix);

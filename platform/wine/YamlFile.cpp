@@ -81,6 +81,11 @@ void YamlFile::useModule(std::string path)
     chosenModule() = std::move(path);
 }
 
+bool YamlFile::readable()
+{
+    return module().parse != nullptr;
+}
+
 std::optional<YamlFile> YamlFile::read(const std::string& path)
 {
     std::string text;

@@ -16,6 +16,9 @@ public:
     // Where the module is; without this, ../libexec/zelvane/zelvane-yaml.so beside the program's folder,
     // where it is installed and built. Only before the first read: the module is loaded once.
     static void useModule(std::string path);
+    // Whether launchers' files can be read at all: false when the module cannot be loaded (a broken
+    // installation). Loads it if it was not yet.
+    static bool readable();
     // The file's content; nothing when it is missing, not a regular file, too large or not YAML.
     static std::optional<YamlFile> read(const std::string& path);
 
