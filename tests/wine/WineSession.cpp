@@ -9,6 +9,8 @@
 #include <sstream>
 #include <thread>
 
+#include <poll.h>
+#include <sys/inotify.h>
 #include <unistd.h>
 
 namespace zelvane::testing {
@@ -172,21 +174,41 @@ bool WineReceiver::waitForWindow(Display* display, const std::string& title, boo
     return false;
 }
 
+// Woken by every write into the receiver's folder, so that a line is seen as it lands (the benches time
+// it); the poll's timeout is only a fallback.
 std::optional<std::string> WineReceiver::nextLine(std::chrono::milliseconds timeout)
 {
-    for (auto deadline = std::chrono::steady_clock::now() + timeout;; std::this_thread::sleep_for(10ms)) {
-        std::ifstream file(m_output, std::ios::binary);
-        std::stringstream contents;
-        contents << file.rdbuf();
-        const std::string text = contents.str();
-        if (auto end = text.find('\n', m_read); end != std::string::npos) {
-            std::string line = text.substr(m_read, end - m_read);
-            m_read = end + 1;
-            return line;
+    const int watch = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+    if (watch >= 0)
+        ::inotify_add_watch(watch, m_folder.path().c_str(), IN_MODIFY | IN_CLOSE_WRITE | IN_CREATE);
+    std::optional<std::string> line;
+    for (auto deadline = std::chrono::steady_clock::now() + timeout;;) {
+        if ((line = readLine()) || std::chrono::steady_clock::now() >= deadline)
+            break;
+        pollfd wait{watch, POLLIN, 0};
+        if (watch < 0 || ::poll(&wait, 1, 10) < 0)
+            std::this_thread::sleep_for(10ms);
+        char events[4096];
+        while (watch >= 0 && ::read(watch, events, sizeof events) > 0) {
         }
-        if (std::chrono::steady_clock::now() >= deadline)
-            return std::nullopt;
     }
+    if (watch >= 0)
+        ::close(watch);
+    return line;
+}
+
+std::optional<std::string> WineReceiver::readLine()
+{
+    std::ifstream file(m_output, std::ios::binary);
+    std::stringstream contents;
+    contents << file.rdbuf();
+    const std::string text = contents.str();
+    const auto end = text.find('\n', m_read);
+    if (end == std::string::npos)
+        return std::nullopt;
+    std::string line = text.substr(m_read, end - m_read);
+    m_read = end + 1;
+    return line;
 }
 
 Window findTitledWindow(Display* display, const std::string& title)

@@ -94,6 +94,7 @@ public:
 
 private:
     bool waitForWindow(Display* display, const std::string& title, bool minimized);
+    std::optional<std::string> readLine(); // the next whole line written, if there is one
 
     TempDir m_folder;
     std::string m_output;
