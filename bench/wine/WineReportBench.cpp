@@ -1,6 +1,7 @@
 // How long a report of about 120 characters takes to arrive whole in a real Wine window, and how often it
 // arrives exact, for our key sending and for `xdotool type`, on a private Xvfb with openbox, optionally
-// with the machine under load. Prints one line per setting; bench/wine/wine-report.md records the figures.
+// with the machine under load. The settings take turns, a report each, so that the machine's moods fall on
+// all of them alike. Prints one line per setting; bench/wine/wine-report.md records the figures.
 //
 //   wine_report_bench [--reports N] [--load K] [--layouts us,de,fr] [--pauses-us 0,1000,...]
 //                     [--altgr-pauses-us 10000,...] [--settle-every 64,...] [--xdotool-ms 12,4,...]
@@ -26,6 +27,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <numeric>
 #include <optional>
 #include <sstream>
@@ -171,24 +173,28 @@ struct Result {
     std::vector<double> ms;
 };
 
-template <typename Send>
-Result measure(
-    WineReceiver& game, const std::string& expected, int reports, Send send,
-    const std::function<void()>& before = [] {})
-{
+// One way of sending the report, measured a report at a time in turn with the others, so that a change in
+// the machine's load between two settings falls on both alike.
+struct Contestant {
+    std::string name;
+    std::function<void()> send;
+    std::function<void()> before; // puts the focus where this way's report starts from
     Result result;
-    for (int i = 0; i < reports; ++i) {
-        before();
-        const auto start = Clock::now();
-        send();
-        auto line = game.nextLine(std::chrono::seconds(30));
-        result.ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
-        if (line && *line == expected)
-            ++result.exact;
-        else if (line)
-            std::fprintf(stderr, "  got: %s\n", line->c_str());
-    }
-    return result;
+};
+
+void measureOne(WineReceiver& game, const std::string& expected, Contestant& contestant)
+{
+    contestant.before();
+    const auto start = Clock::now();
+    contestant.send();
+    auto line = game.nextLine(std::chrono::seconds(30));
+    contestant.result.ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+    const bool exact = line && *line == expected;
+    contestant.result.exact += exact ? 1 : 0;
+    // A few wrong lines show what goes wrong; all of them would bury the figures.
+    const auto wrong = contestant.result.ms.size() - static_cast<std::size_t>(contestant.result.exact);
+    if (line && !exact && wrong <= 3)
+        std::fprintf(stderr, "  %s got: %s\n", contestant.name.c_str(), line->c_str());
 }
 
 void print(const std::string& layout, const std::string& what, const Result& result, int reports)
@@ -228,11 +234,14 @@ int main(int argc, char** argv)
         const std::string line = reportFor(layout);
         const std::string expected = typable(line);
         std::printf("%-3s report of %zu characters\n", layout.c_str(), expected.size());
-        auto measureOurs = [&](const x11::KeyPacing& pacing) {
-            X11KeySink keys{pacing};
-            FakeDialogs dialogs;
-            SendKeysTyper typer(keys, dialogs);
-            auto type = [&] {
+        std::vector<Contestant> contestants;
+        std::vector<std::unique_ptr<X11KeySink>> sinks;
+        std::vector<std::unique_ptr<SendKeysTyper>> typers;
+        FakeDialogs dialogs;
+        auto addOurs = [&](const x11::KeyPacing& pacing) {
+            X11KeySink& keys = *sinks.emplace_back(std::make_unique<X11KeySink>(pacing));
+            SendKeysTyper& typer = *typers.emplace_back(std::make_unique<SendKeysTyper>(keys, dialogs));
+            auto type = [&, &typer = typer] {
                 if (!other) {
                     typer.SendKeys(escapeKeys(line) + "~", false);
                     return;
@@ -241,18 +250,18 @@ int main(int argc, char** argv)
                 if (windows.ActivateWindow("Brood War") == Activation::Focused)
                     job->type();
             };
-            auto result = measure(game, expected, options.reports, type, [&] {
-                if (other)
-                    windows.ActivateWindow("Zelvane");
-            });
             const std::string rule = pacing.byReading
                                          ? readingName(x11::readingOfWindow(server.display(), game.window()))
                                          : std::to_string(pacing.settleEvery) + ", " +
                                                std::to_string(pacing.answersPerEvent) + "/event";
-            print(layout,
-                  "ours, " + std::to_string(pacing.pause.count()) + "/" +
-                      std::to_string(pacing.afterAnswers.count()) + " us, " + rule,
-                  result, options.reports);
+            contestants.push_back({"ours, " + std::to_string(pacing.pause.count()) + "/" +
+                                       std::to_string(pacing.afterAnswers.count()) + " us, " + rule,
+                                   type,
+                                   [&] {
+                                       if (other)
+                                           windows.ActivateWindow("Zelvane");
+                                   },
+                                   {}});
         };
         for (int pause : options.pausesUs) {
             for (int altGrPause : options.altGrPausesUs) {
@@ -264,7 +273,7 @@ int main(int argc, char** argv)
                         pacing.settleEvery = every;
                         pacing.answersPerEvent = answers;
                         pacing.byReading = options.byReading;
-                        measureOurs(pacing);
+                        addOurs(pacing);
                     }
                 }
             }
@@ -272,15 +281,19 @@ int main(int argc, char** argv)
         for (int delay : options.xdotoolMs) {
             const std::string command = "xdotool type --delay " + std::to_string(delay) + " -- '" + expected +
                                         "' && xdotool key Return";
-            auto result = measure(
-                game, expected, options.reports,
-                [&] {
-                    if (std::system(command.c_str()) != 0)
-                        std::fprintf(stderr, "xdotool failed\n");
-                },
-                [&] { windows.ActivateWindow("Brood War"); });
-            print(layout, "xdotool, delay " + std::to_string(delay) + " ms", result, options.reports);
+            contestants.push_back({"xdotool, delay " + std::to_string(delay) + " ms",
+                                   [command] {
+                                       if (std::system(command.c_str()) != 0)
+                                           std::fprintf(stderr, "xdotool failed\n");
+                                   },
+                                   [&] { windows.ActivateWindow("Brood War"); },
+                                   {}});
         }
+        for (int i = 0; i < options.reports; ++i)
+            for (Contestant& contestant : contestants)
+                measureOne(game, expected, contestant);
+        for (const Contestant& contestant : contestants)
+            print(layout, contestant.name, contestant.result, options.reports);
     }
     return 0;
 }
