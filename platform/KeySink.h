@@ -65,6 +65,9 @@ public:
     virtual std::string allowTyping() { return {}; }
     // Remembers the window that has the keyboard focus now: the one the keys of this job are meant for.
     virtual void keepFocus() = 0;
+    // Before the first key of a job: the units it will type, in order, for a keyboard that paces its keys
+    // by what lies ahead.
+    virtual void expect(const std::vector<KeyUnit>& units) { (void)units; }
     // True while the window remembered by keepFocus() still has the keyboard focus.
     virtual bool hasFocus() = 0;
     // Ends the job: nothing is left pressed and the layout group is as it was.

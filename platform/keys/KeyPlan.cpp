@@ -5,6 +5,11 @@ namespace zelvane {
 bool replay(const std::vector<PlannedKey>& keys, KeySink& keyboard)
 {
     keyboard.keepFocus();
+    std::vector<KeyUnit> units;
+    for (const PlannedKey& key : keys)
+        if (key.kind == PlannedKey::Kind::Keys)
+            units.push_back(key.keys);
+    keyboard.expect(units);
     for (const PlannedKey& key : keys) {
         if (!keyboard.hasFocus())
             return false;

@@ -28,6 +28,7 @@ public:
     bool type(const KeyUnit& keys) override { return m_keys.type(keys); }
     bool setModifier(Modifier modifier, bool down) override { return m_keys.setModifier(modifier, down); }
     void keepFocus() override { m_keys.keepFocus(); }
+    void expect(const std::vector<KeyUnit>& units) override { m_keys.expect(units); }
     bool hasFocus() override { return m_keys.hasFocus(); }
     void endTyping() override { m_keys.endTyping(); }
 

@@ -23,12 +23,14 @@ void KeyPacer::startJob(bool answers)
 {
     m_answers = answers;
     m_due = true;
+    m_catchUpAhead = true;
     m_sinceSettle = 0;
 }
 
 bool KeyPacer::beforeUnit()
 {
-    if (!m_due && (m_pacing.settleEvery <= 0 || m_sinceSettle < m_pacing.settleEvery))
+    const bool periodic = m_catchUpAhead && m_pacing.settleEvery > 0 && m_sinceSettle >= m_pacing.settleEvery;
+    if (!m_due && !periodic)
         return false;
     settle();
     return true;

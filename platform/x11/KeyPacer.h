@@ -51,6 +51,10 @@ public:
     void startJob(bool answers);
     // For the rest of the job.
     void setPacing(const KeyPacing& pacing) { m_pacing = pacing; }
+    // Whether a catch-up lies ahead in this job (an AltGr change, a dead key). The catch-ups every
+    // `settleEvery` events are there only to keep that one sound, so none are made once there is none. A
+    // report that follows comes after the player's next answer, long after the receiver has caught up.
+    void setCatchUpAhead(bool ahead) { m_catchUpAhead = ahead; }
     // Before a unit of keys; true when it waited for the receiver.
     bool beforeUnit();
     // After a unit of keys; `composed` when it was a dead key and the key after it.
@@ -68,7 +72,8 @@ private:
     KeyPacing m_pacing;
     std::function<bool(int)> m_catchUp;
     bool m_answers = false;
-    bool m_due = false;    // the next unit waits for the receiver first
+    bool m_due = false; // the next unit waits for the receiver first
+    bool m_catchUpAhead = true;
     int m_sinceSettle = 0; // key events sent since the last catch-up
 };
 

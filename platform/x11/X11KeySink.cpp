@@ -66,6 +66,8 @@ bool X11KeySink::beginTyping()
     m_keymap.reset();
     m_choice.reset();
     m_focus = None; // until keepFocus() names the window of this job
+    m_unit = 0;
+    m_lastCatchUp = static_cast<std::size_t>(-1); // all of them, unless expect() says otherwise
     m_pacer.startJob(false);
     if (!connect())
         return false;
@@ -148,6 +150,24 @@ void X11KeySink::keepFocus()
                      x11::pingWindow(*m_connection, m_focus, PingWait));
 }
 
+// An AltGr change or a dead key makes the receiver catch up; past the last of them nothing does.
+void X11KeySink::expect(const std::vector<KeyUnit>& units)
+{
+    const auto needsOne = [](const KeyUnit& unit) {
+        return unit.size() > 1 || std::ranges::any_of(unit, &KeyStroke::altGr);
+    };
+    const auto last = std::ranges::find_if(units.rbegin(), units.rend(), needsOne);
+    m_unit = 0;
+    m_lastCatchUp = static_cast<std::size_t>(units.rend() - last);
+}
+
+// AltGr still down will be let go of, after a catch-up.
+bool X11KeySink::catchUpAhead() const
+{
+    const auto level3 = m_keymap ? m_keymap->level3Key() : std::nullopt;
+    return m_unit < m_lastCatchUp || (level3 && isHeld(*level3));
+}
+
 // The first answer says that the receiver has read every key sent so far; the ones after it, each asked
 // for once the one before has come, that it has read its events again that many times since, which it
 // does as it takes the keys from its queue (KeyPacer says how many it takes).
@@ -183,7 +203,11 @@ void X11KeySink::endTyping()
 
 bool X11KeySink::type(const KeyUnit& keys)
 {
-    if (!m_keymap || (m_pacer.beforeUnit() && !stillFocused()))
+    if (!m_keymap)
+        return false;
+    m_pacer.setCatchUpAhead(catchUpAhead());
+    ++m_unit;
+    if (m_pacer.beforeUnit() && !stillFocused())
         return false;
     for (const KeyStroke& stroke : keys)
         if (!typeStroke(stroke))

@@ -35,6 +35,7 @@ public:
     bool type(const KeyUnit& keys) override;
     bool setModifier(Modifier modifier, bool down) override;
     void keepFocus() override;
+    void expect(const std::vector<KeyUnit>& units) override;
     bool hasFocus() override;
     void endTyping() override;
 
@@ -44,6 +45,7 @@ private:
     Window focus() const;
     bool catchUp(int answers) const;
     bool stillFocused();
+    bool catchUpAhead() const;
     bool typeStroke(const KeyStroke& stroke);
     bool setAltGr(bool down);
     void queue(KeyCode keycode, bool down);
@@ -62,6 +64,8 @@ private:
     x11::KeyPacer m_pacer;
     std::optional<Events> m_events;
     Window m_focus = None;
+    std::size_t m_unit = 0;                                   // units typed since expect()
+    std::size_t m_lastCatchUp = static_cast<std::size_t>(-1); // units up to the last that needs one
 };
 
 } // namespace zelvane

@@ -1,0 +1,48 @@
+// When the keys wait for their receiver to catch up.
+
+#include <gtest/gtest.h>
+
+#include "platform/x11/KeyPacer.h"
+
+#include <vector>
+
+namespace zelvane {
+namespace {
+
+using namespace std::chrono_literals;
+
+// The catch-ups of a job of `units` plain keys of 4 events each (a shifted letter), made by a receiver
+// that reads its events when idle; the job has nothing that needs one past unit `lastAhead`.
+std::vector<int> catchUpsOf(int units, int lastAhead, int composedAt = -1)
+{
+    x11::KeyPacing pacing = x11::pacingFor(x11::EventReading::WhenIdle, {});
+    pacing.afterAnswers = 0us;
+    std::vector<int> at; // the unit before which each catch-up came
+    int unit = 0;
+    x11::KeyPacer pacer(pacing, [&](int) {
+        at.push_back(unit);
+        return true;
+    });
+    pacer.startJob(true);
+    for (; unit < units; ++unit) {
+        pacer.setCatchUpAhead(unit <= lastAhead);
+        pacer.beforeUnit();
+        pacer.afterEvents(4);
+        pacer.afterUnit(unit == composedAt);
+    }
+    return at;
+}
+
+TEST(KeyPacer, CatchesUpEvery64EventsOnlyWhileACatchUpLiesAhead)
+{
+    // Before the first key, then once 64 events have gone out since the last one.
+    EXPECT_EQ(catchUpsOf(60, 59), (std::vector<int>{0, 16, 32, 48}));
+    // Past the last AltGr change or dead key there is nothing left for them to keep sound.
+    EXPECT_EQ(catchUpsOf(60, 20), (std::vector<int>{0, 16}));
+    EXPECT_EQ(catchUpsOf(60, -1), (std::vector<int>{0}));
+    // The catch-up after a dead key and the key it changes is the dead key's own, and stays.
+    EXPECT_EQ(catchUpsOf(60, 20, 40), (std::vector<int>{0, 16, 41}));
+}
+
+} // namespace
+} // namespace zelvane
