@@ -9,9 +9,13 @@
 //
 // With --from-other-window 1 (the default) each report starts as the player's does: another window has the
 // focus (there, the player's answer to the copy question), and the time runs from the activation of the
-// game's window until the line has arrived. With 0 it runs from the first key, the window already focused.
+// game's window until the line has arrived. With 0 the game's window is brought to the front before the
+// clock starts, for every setting alike (the activation waits for the game's answer, so that no report
+// starts while the game is still busy with the one before), and the time runs from the call that types.
+// Each line also gives the typing alone: from the first key the X server hands out to the line.
 // Without --settle-every and --answers-per-event the sink paces the keys by the receiver's Wine, as the
 // program does.
+#include "FirstKeyWatch.h"
 #include "WineDesktop.h"
 #include "core/Report.h"
 #include "fakes/FakeDialogs.h"
@@ -31,6 +35,7 @@
 #include <numeric>
 #include <optional>
 #include <sstream>
+#include <thread>
 
 #include <signal.h>
 #include <sys/prctl.h>
@@ -171,6 +176,7 @@ std::string readingName(x11::EventReading reading)
 struct Result {
     int exact = 0;
     std::vector<double> ms;
+    std::vector<double> typingMs; // from the first key the server handed out to the line
 };
 
 // One way of sending the report, measured a report at a time in turn with the others, so that a change in
@@ -182,13 +188,22 @@ struct Contestant {
     Result result;
 };
 
-void measureOne(WineReceiver& game, const std::string& expected, Contestant& contestant)
+double msBetween(Clock::time_point start, Clock::time_point end)
+{
+    return std::chrono::duration<double, std::milli>(end - start).count();
+}
+
+void measureOne(WineReceiver& game, const std::string& expected, Contestant& contestant, FirstKeyWatch& watch)
 {
     contestant.before();
+    watch.arm();
     const auto start = Clock::now();
     contestant.send();
     auto line = game.nextLine(std::chrono::seconds(30));
-    contestant.result.ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+    const auto end = Clock::now();
+    contestant.result.ms.push_back(msBetween(start, end));
+    if (const auto first = watch.first())
+        contestant.result.typingMs.push_back(msBetween(*first, end));
     const bool exact = line && *line == expected;
     contestant.result.exact += exact ? 1 : 0;
     // A few wrong lines show what goes wrong; all of them would bury the figures.
@@ -197,14 +212,19 @@ void measureOne(WineReceiver& game, const std::string& expected, Contestant& con
         std::fprintf(stderr, "  %s got: %s\n", contestant.name.c_str(), line->c_str());
 }
 
+double medianOf(std::vector<double> ms)
+{
+    std::sort(ms.begin(), ms.end());
+    return ms.empty() ? 0 : ms[ms.size() / 2];
+}
+
 void print(const std::string& layout, const std::string& what, const Result& result, int reports)
 {
-    std::vector<double> ms = result.ms;
-    std::sort(ms.begin(), ms.end());
-    const double median = ms.empty() ? 0 : ms[ms.size() / 2];
-    std::printf("%-3s %-28s %3d/%d exact  %7.0f ms per report (median %.0f ms)\n", layout.c_str(),
-                what.c_str(), result.exact, reports, std::accumulate(ms.begin(), ms.end(), 0.0) / reports,
-                median);
+    const std::vector<double>& ms = result.ms;
+    std::printf(
+        "%-3s %-28s %3d/%d exact  %7.0f ms per report (median %.0f ms; typing from the first key %.0f ms)\n",
+        layout.c_str(), what.c_str(), result.exact, reports,
+        std::accumulate(ms.begin(), ms.end(), 0.0) / reports, medianOf(ms), medianOf(result.typingMs));
     std::fflush(stdout);
 }
 
@@ -219,6 +239,9 @@ int main(int argc, char** argv)
     XvfbServer& server = *desktop->server;
     const WineSession& wine = *desktop->wine;
     Load load(options.load);
+    FirstKeyWatch watch;
+    while (!watch.ready())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     for (const std::string& layout : options.layouts) {
         server.setKeyboard({layout});
         WineReceiver game(wine, "Brood War");
@@ -257,10 +280,7 @@ int main(int argc, char** argv)
             contestants.push_back({"ours, " + std::to_string(pacing.pause.count()) + "/" +
                                        std::to_string(pacing.afterAnswers.count()) + " us, " + rule,
                                    type,
-                                   [&] {
-                                       if (other)
-                                           windows.ActivateWindow("Zelvane");
-                                   },
+                                   [&] { windows.ActivateWindow(other ? "Zelvane" : "Brood War"); },
                                    {}});
         };
         for (int pause : options.pausesUs) {
@@ -291,7 +311,7 @@ int main(int argc, char** argv)
         }
         for (int i = 0; i < options.reports; ++i)
             for (Contestant& contestant : contestants)
-                measureOne(game, expected, contestant);
+                measureOne(game, expected, contestant, watch);
         for (const Contestant& contestant : contestants)
             print(layout, contestant.name, contestant.result, options.reports);
     }
