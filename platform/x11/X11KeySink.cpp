@@ -31,6 +31,12 @@ KeySym keysymFor(NamedKey key)
     return XStringToKeysym(std::string(namedKeyInfo(key).keysym).c_str());
 }
 
+// A dead key and the key whose character it changes; the receiver catches up after every such pair.
+bool isDeadKeyPair(const KeyUnit& unit)
+{
+    return unit.size() > 1;
+}
+
 bool hasXTest(Display* display)
 {
     int event = 0;
@@ -67,7 +73,7 @@ bool X11KeySink::beginTyping()
     m_choice.reset();
     m_focus = None; // until keepFocus() names the window of this job
     m_unit = 0;
-    m_lastCatchUp = static_cast<std::size_t>(-1); // all of them, unless expect() says otherwise
+    m_unitsToLastCatchUp = static_cast<std::size_t>(-1); // all of them, unless expect() says otherwise
     m_pacer.startJob(false);
     if (!connect())
         return false;
@@ -154,18 +160,18 @@ void X11KeySink::keepFocus()
 void X11KeySink::expect(const std::vector<KeyUnit>& units)
 {
     const auto needsOne = [](const KeyUnit& unit) {
-        return unit.size() > 1 || std::ranges::any_of(unit, &KeyStroke::altGr);
+        return isDeadKeyPair(unit) || std::ranges::any_of(unit, &KeyStroke::altGr);
     };
     const auto last = std::ranges::find_if(units.rbegin(), units.rend(), needsOne);
     m_unit = 0;
-    m_lastCatchUp = static_cast<std::size_t>(units.rend() - last);
+    m_unitsToLastCatchUp = static_cast<std::size_t>(units.rend() - last);
 }
 
 // AltGr still down will be let go of, after a catch-up.
 bool X11KeySink::catchUpAhead() const
 {
     const auto level3 = m_keymap ? m_keymap->level3Key() : std::nullopt;
-    return m_unit < m_lastCatchUp || (level3 && isHeld(*level3));
+    return m_unit < m_unitsToLastCatchUp || (level3 && isHeld(*level3));
 }
 
 // The first answer says that the receiver has read every key sent so far; the ones after it, each asked
@@ -212,7 +218,7 @@ bool X11KeySink::type(const KeyUnit& keys)
     for (const KeyStroke& stroke : keys)
         if (!typeStroke(stroke))
             return false;
-    m_pacer.afterUnit(keys.size() > 1);
+    m_pacer.afterUnit(isDeadKeyPair(keys));
     return true;
 }
 

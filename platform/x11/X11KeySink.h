@@ -64,8 +64,9 @@ private:
     x11::KeyPacer m_pacer;
     std::optional<Events> m_events;
     Window m_focus = None;
-    std::size_t m_unit = 0;                                   // units typed since expect()
-    std::size_t m_lastCatchUp = static_cast<std::size_t>(-1); // units up to the last that needs one
+    std::size_t m_unit = 0; // units typed since expect()
+    // The units up to and including the last one that makes the receiver catch up.
+    std::size_t m_unitsToLastCatchUp = static_cast<std::size_t>(-1);
 };
 
 } // namespace zelvane
