@@ -251,14 +251,18 @@ TEST_F(WineSampleTest, ARewriteKeepsEverythingElseAsTheRegistryWroteIt)
     std::string before = readBytes(userFileIn());
     write(kProgramKeyPath, "Extensions", "*.scm");
 
-    // Every byte around the key written stays, CRs included; the key itself is in the registry's form.
+    // Every byte around the key written stays, CRs included; the key itself is in the registry's form, with
+    // the note written into it and the file's own line ends.
     std::string after = readBytes(userFileIn());
     std::size_t keyStart = before.find("\r\n[Software\\\\StarcraftZelvane");
     std::size_t keyEnd = before.find("\r\n[Software\\\\Wine\\\\Empty]");
     ASSERT_TRUE(keyStart != std::string::npos && keyEnd != std::string::npos);
     EXPECT_TRUE(after.starts_with(before.substr(0, keyStart))) << after;
     EXPECT_TRUE(after.ends_with(before.substr(keyEnd))) << after;
-    EXPECT_NE(after.find("\"Extensions\"=\"*.scm\"\n"), std::string::npos) << after;
+    EXPECT_NE(after.find("\"Extensions\"=\"*.scm\"\r\n"), std::string::npos) << after;
+    EXPECT_NE(after.find("\r\n;; the game of the evening\r\n\"Expand\"="), std::string::npos) << after;
+    for (std::size_t lf = after.find('\n'); lf != std::string::npos; lf = after.find('\n', lf + 1))
+        ASSERT_EQ(after[lf - 1], '\r') << "a line ending turned into LF at " << lf << ":\n" << after;
 
     // Read back as data, every other value of the key is the same.
     auto old = reg::Hive::parse(std::string(before));
