@@ -109,8 +109,8 @@ bool isLeftBehind(int folderFd, const char* name)
 // A lock file that root made in a user's folder goes to that user, who could not open it afterwards.
 void giveToFolderOwner(int fd, const std::string& lockPath)
 {
-    struct stat lock {
-    }, folder{};
+    struct stat lock {};
+    struct stat folder {};
     if (::geteuid() == 0 && ::fstat(fd, &lock) == 0 && lock.st_uid == 0 &&
         ::stat(parentFolder(lockPath).c_str(), &folder) == 0 && folder.st_uid != 0)
         (void)::fchown(fd, folder.st_uid, folder.st_gid);

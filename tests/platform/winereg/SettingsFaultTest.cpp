@@ -278,7 +278,10 @@ TEST_F(SettingsFaultTest, ALinkedStoreFileIsReplacedWhereItPointsAndStaysItsOwne
     constexpr uid_t kPlayer = 65534;
     const bool asRoot = ::geteuid() == 0;
     if (asRoot) {
+        // The lock file goes to the owner of the settings folder, who must be able to open it next time.
         ASSERT_EQ(::chown((dotfiles + "/zelvane.reg").c_str(), kPlayer, kPlayer), 0);
+        ASSERT_EQ(::chown(folder().c_str(), kPlayer, kPlayer), 0);
+        fs::remove(userFile() + ".lock");
     }
     ASSERT_EQ(::chmod((dotfiles + "/zelvane.reg").c_str(), 0640), 0);
 
@@ -290,6 +293,8 @@ TEST_F(SettingsFaultTest, ALinkedStoreFileIsReplacedWhereItPointsAndStaysItsOwne
     EXPECT_EQ(info.st_mode & 07777, 0640u);
     if (asRoot) {
         EXPECT_TRUE(info.st_uid == kPlayer && info.st_gid == kPlayer) << info.st_uid << ":" << info.st_gid;
+        ASSERT_EQ(::stat((userFile() + ".lock").c_str(), &info), 0);
+        EXPECT_EQ(info.st_uid, kPlayer) << "the lock file";
     }
 
     EXPECT_TRUE(fs::is_symlink(userFile())) << "the link stays a link";
