@@ -43,7 +43,8 @@ int main(int argc, char* argv[])
     fonts.wait();
 
     QtDialogs dialogs(applicationTitle(toBytes(QCoreApplication::applicationFilePath())));
-    std::unique_ptr<SettingsStore> store = createWineRegistryStore(defaultSettingsFolder());
+    const std::string settingsFolder = defaultSettingsFolder();
+    std::unique_ptr<SettingsStore> store = createWineRegistryStore(settingsFolder);
     PosixFileSystem fileSystem;
     const WineHome wineHome = WineHome::ofThisUser();
     LauncherWine launcherWine(wineHome);
@@ -63,6 +64,9 @@ int main(int argc, char* argv[])
                          archives,
                          codePages};
 
+    // Said once, before the windows read the settings: later failures name the file again in their boxes.
+    if (std::string warning = unreadableSettingsWarning(settingsFolder); !warning.empty())
+        dialogs.warning(warning);
     ProgramWindows windows = buildProgramWindows(services);
     windows.main->show();
     return QApplication::exec();

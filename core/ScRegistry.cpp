@@ -32,7 +32,7 @@ void FScRegistry::SaveSettings(const std::string& exe, const std::string& ext, c
     auto key = m_store.openKey(StoreRoot::CurrentUser, kProgramKey, true);
     // A key that can be neither opened nor created fails on the first value it was to take.
     if (!key)
-        throw StoreError(failedToSetDataMessage("StarcraftExe"));
+        throw StoreError(failedToSetDataMessage("StarcraftExe", m_store.lastOpenFailure()));
     // One change, so that an interrupted save leaves the three all old or all new.
     key->writeStrings({{"StarcraftExe", exe}, {"Extensions", ext}, {"Windowname", window}});
 }

@@ -7,9 +7,10 @@ std::string invalidDataTypeMessage(const std::string& name)
     return "Invalid data type for '" + name + "'";
 }
 
-std::string failedToSetDataMessage(const std::string& name)
+std::string failedToSetDataMessage(const std::string& name, const std::string& reason)
 {
-    return "Failed to set data for '" + name + "'";
+    std::string message = "Failed to set data for '" + name + "'";
+    return reason.empty() ? message : message + "\n\n" + reason;
 }
 
 } // namespace zelvane

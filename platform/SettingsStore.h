@@ -30,7 +30,8 @@ public:
     // The value's text; empty when missing or without data. Throws StoreError("Invalid data type for
     // '<name>'").
     virtual std::string readString(const std::string& name) = 0;
-    // Stores a text value. Throws StoreError("Failed to set data for '<name>'") when the store refuses.
+    // Stores a text value. Throws StoreError("Failed to set data for '<name>'", followed by why when the
+    // store can say) when the store refuses.
     virtual void writeString(const std::string& name, const std::string& value) = 0;
     // Stores several text values as one change: all of them or, when the store refuses, none; the failure
     // names the first value that could not be written.
@@ -48,9 +49,13 @@ public:
     // Opens `path` ("\a\b", from the root) with full access, creating it and missing parents when `create`;
     // nullptr when it is missing (and not created) or cannot be opened with full read and write access.
     virtual std::unique_ptr<SettingsKey> openKey(StoreRoot root, const std::string& path, bool create) = 0;
+    // Why the last openKey() that gave nullptr could not open or create the key (a file that cannot be
+    // read or written, and which), for the user; empty when the key was merely missing.
+    virtual std::string lastOpenFailure() const { return {}; }
 };
 
 std::string invalidDataTypeMessage(const std::string& name);
-std::string failedToSetDataMessage(const std::string& name);
+// The store's own message, then, on a line of its own after a blank one, `reason` when there is one.
+std::string failedToSetDataMessage(const std::string& name, const std::string& reason = {});
 
 } // namespace zelvane

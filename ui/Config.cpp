@@ -13,7 +13,9 @@
 #include <QRadioButton>
 #include <QShowEvent>
 
+#include <exception>
 #include <iterator>
+#include <utility>
 
 namespace zelvane {
 namespace {
@@ -154,6 +156,7 @@ bool TConfigForm::eventFilter(QObject* watched, QEvent* event)
 
 void TConfigForm::FormShow()
 {
+    m_toldFailure.clear();
     if (!runHandler(m_dialogs, [this] { m_registry.LoadSettings(); }))
         return;
     showWindowName(m_registry.WindowName);
@@ -167,8 +170,25 @@ bool TConfigForm::FormClose()
     std::string exe = m_program;
     std::string ext = checkedMapType();
     std::string window = windowNameText();
-    return runHandler(m_dialogs, [&] { m_registry.SaveSettings(exe, ext, window); }) &&
-           runHandler(m_dialogs, [this] { m_registry.LoadSettings(); });
+    try {
+        m_registry.SaveSettings(exe, ext, window);
+    } catch (const std::exception& failure) {
+        return closesAfterFailure({failure.what(), exe, ext, window});
+    }
+    m_toldFailure.clear();
+    return runHandler(m_dialogs, [this] { m_registry.LoadSettings(); });
+}
+
+// The window stays open at a failed save, so that the player sees what was not saved. The same save
+// failing in the same way at the next close closes it: a file that cannot be written would otherwise keep
+// the window from ever closing, and the player has been told.
+bool TConfigForm::closesAfterFailure(std::vector<std::string> failureAndValues)
+{
+    bool told = failureAndValues == m_toldFailure;
+    if (!told)
+        m_dialogs.error(errorBoxText(failureAndValues.front()));
+    m_toldFailure = std::move(failureAndValues);
+    return told;
 }
 
 void TConfigForm::Button1Click()

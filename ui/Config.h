@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include <string>
+#include <vector>
 
 class QLineEdit;
 class QPushButton;
@@ -25,7 +26,8 @@ public:
     TConfigForm(QWidget* owner, FScRegistry& registry, Dialogs& dialogs, GameLocator& gameLocator);
 
     void FormShow();
-    // False when the settings could not be saved and read back; the window then stays open.
+    // False when the settings could not be saved and read back; the window then stays open, unless the
+    // save failed as it did at the last close.
     bool FormClose();
     void Button1Click();
     void OpenDialog1SelectionChange(const std::string& path);
@@ -50,6 +52,7 @@ private:
     void checkMapType(const std::string& extensions);
     std::string checkedMapType() const;
     std::string windowNameText() const;
+    bool closesAfterFailure(std::vector<std::string> failureAndValues);
 
     FScRegistry& m_registry;
     Dialogs& m_dialogs;
@@ -67,6 +70,8 @@ private:
     std::string m_program;
     std::string m_windowName;
     bool m_placed = false;
+    // The failed save's message and values last shown since the window was shown; empty when none.
+    std::vector<std::string> m_toldFailure;
 };
 
 } // namespace zelvane

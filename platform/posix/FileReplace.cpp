@@ -4,7 +4,11 @@
 #include "platform/posix/WholeFile.h"
 
 #include <cerrno>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include <dirent.h>
@@ -43,10 +47,22 @@ std::string linkTarget(std::string path)
     return path;
 }
 
+// Root saving another user's file (through sudo, or a link into their home) must not leave it root's; a
+// user who may not give the file away keeps what the system allows: its group when they are in it.
+void keepOwner(int fd, const struct stat& old)
+{
+    if ((old.st_uid != ::geteuid() || old.st_gid != ::getegid()) && ::fchown(fd, old.st_uid, old.st_gid) != 0)
+        (void)::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
+}
+
 bool fillTemporary(int fd, const std::string& path, const std::function<bool(int fd)>& fill)
 {
     struct stat old {};
-    mode_t mode = ::stat(path.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0600;
+    bool existed = ::stat(path.c_str(), &old) == 0;
+    if (existed)
+        keepOwner(fd, old);
+    // After the owner: a change of owner clears the set-id bits.
+    mode_t mode = existed ? (old.st_mode & 07777) : 0600;
     return ::fchmod(fd, mode) == 0 && fill(fd) && ::fsync(fd) == 0;
 }
 
@@ -90,6 +106,53 @@ bool isLeftBehind(int folderFd, const char* name)
     return left;
 }
 
+// A lock file that root made in a user's folder goes to that user, who could not open it afterwards.
+void giveToFolderOwner(int fd, const std::string& lockPath)
+{
+    struct stat lock {};
+    struct stat folder {};
+    if (::geteuid() == 0 && ::fstat(fd, &lock) == 0 && lock.st_uid == 0 &&
+        ::stat(parentFolder(lockPath).c_str(), &folder) == 0 && folder.st_uid != 0)
+        (void)::fchown(fd, folder.st_uid, folder.st_gid);
+}
+
+// A blocking wait, where the kernel hands the lock on as it is released, rather than looking again now and
+// then, which a writer that saves over and over would starve. It runs on a thread of its own so that the
+// caller can stop waiting: a wait given up closes the file, and the lock with it, once it has it.
+struct LockWait {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool ended = false;
+    bool abandoned = false;
+    int error = 0;
+};
+
+// 0 once the lock on `fd` is held; EWOULDBLOCK when it was not within `patience`, and `fd` then belongs to
+// the waiting thread; otherwise why the lock cannot be had.
+int waitForLock(int fd, std::chrono::milliseconds patience)
+{
+    auto wait = std::make_shared<LockWait>();
+    std::thread([wait, fd] {
+        int result = 0;
+        while ((result = ::flock(fd, LOCK_EX)) != 0 && errno == EINTR) {
+        }
+        int error = result == 0 ? 0 : errno;
+        std::lock_guard<std::mutex> hold(wait->mutex);
+        if (wait->abandoned) {
+            ::close(fd);
+            return;
+        }
+        wait->ended = true;
+        wait->error = error;
+        wait->changed.notify_one();
+    }).detach();
+    std::unique_lock<std::mutex> hold(wait->mutex);
+    if (wait->changed.wait_for(hold, patience, [&] { return wait->ended; }))
+        return wait->error;
+    wait->abandoned = true;
+    return EWOULDBLOCK;
+}
+
 } // namespace
 
 bool mayReplace(const std::string& path)
@@ -130,15 +193,25 @@ void removeStaleTemporaries(const std::string& path)
     ::closedir(folder);
 }
 
-FileLock::FileLock(const std::string& lockPath)
-    : m_fd(::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600))
+FileLock::FileLock(const std::string& lockPath, std::chrono::milliseconds patience)
 {
-    while (m_fd >= 0 && ::flock(m_fd, LOCK_EX) != 0) {
-        if (errno == EINTR)
-            continue;
-        ::close(m_fd);
-        m_fd = -1;
+    int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0)
+        return;
+    giveToFolderOwner(fd, lockPath);
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+        m_fd = fd;
+        return;
     }
+    int error = errno == EWOULDBLOCK ? waitForLock(fd, patience) : errno;
+    if (error == 0) {
+        m_fd = fd;
+        return;
+    }
+    m_busy = error == EWOULDBLOCK;
+    if (!m_busy)
+        ::close(fd);
+    errno = error;
 }
 
 FileLock::~FileLock()

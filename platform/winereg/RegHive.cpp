@@ -3,6 +3,7 @@
 #include "platform/winereg/RegLines.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace zelvane::reg {
 namespace {
@@ -51,12 +52,23 @@ struct ProgramPath {
 
 // What goes between `before` and a key written in the registry's form: the registry puts a blank line
 // before every key.
-std::string_view separator(std::string_view before)
+std::string separator(std::string_view before, const std::string& newline)
 {
     if (!before.ends_with('\n'))
-        return "\n\n";
+        return newline + newline;
     before.remove_suffix(1);
-    return trim(before.substr(before.rfind('\n') + 1)).empty() ? "" : "\n";
+    return trim(before.substr(before.rfind('\n') + 1)).empty() ? "" : newline;
+}
+
+// A line as kept apart from the file, without the CR of a line ending written on Windows.
+std::string withoutCr(std::string_view line)
+{
+    return std::string(line.ends_with('\r') ? line.substr(0, line.size() - 1) : line);
+}
+
+std::string newlineOf(std::string_view line)
+{
+    return line.ends_with('\r') ? "\r\n" : "\n";
 }
 
 } // namespace
@@ -163,7 +175,7 @@ bool Hive::write(const std::function<bool(std::string_view)>& put) const
         return to == from || put(last = text.substr(from, to - from));
     };
     auto putKey = [&](const Key& key) {
-        keyText = separator(last);
+        keyText = separator(last, key.newline);
         appendKeyText(keyText, key);
         return put(last = keyText);
     };
@@ -247,19 +259,23 @@ std::optional<Key> Hive::readKey(std::uint64_t hash, const Parts& parts) const
         if (!key) {
             std::string_view stamp;
             readHeader(line, scratch, stamp);
-            key = Key{sectionPath(section), std::string(stamp), {}, {}};
+            key = Key{sectionPath(section), std::string(stamp), {}, {}, {}, newlineOf(line)};
         }
         LineReader lines(m_text, static_cast<std::size_t>(line.data() + line.size() - m_text.data()),
                          sectionEnd(section));
+        std::vector<std::string> notes; // a person's notes go with the value below them
         while (lines.next(line)) {
             std::string_view trimmed = trimLeft(line);
-            if (trimmed.empty() || trimmed.front() == ';')
-                continue;
-            if (trimmed.front() == '#')
-                setOption(*key, std::string(line));
-            else if (readValue(trimmed, lines, scratch, value))
+            if (!trimmed.empty() && trimmed.front() == ';')
+                notes.push_back(withoutCr(line));
+            else if (!trimmed.empty() && trimmed.front() == '#')
+                setOption(*key, withoutCr(line));
+            else if (!trimmed.empty() && readValue(trimmed, lines, scratch, value)) {
+                value.notes = std::exchange(notes, {});
                 key->values.push_back(std::move(value));
+            }
         }
+        key->closingNotes.insert(key->closingNotes.end(), notes.begin(), notes.end());
     }
     if (key)
         mergeRepeated(key->values);
@@ -281,8 +297,15 @@ Key& Hive::edit(const Parts& parts)
     if (std::size_t found = findEdit(hash, parts); found < m_edits.size())
         return m_edits[found].key;
     std::optional<Key> key = readKey(hash, parts);
+    // A key added takes the line ending of the file's first line.
     m_edits.push_back(
-        Edit{hash, key ? std::move(*key) : Key{KeyPath(parts.begin(), parts.end()), {}, {}, {}}});
+        Edit{hash, key ? std::move(*key)
+                       : Key{KeyPath(parts.begin(), parts.end()),
+                             {},
+                             {},
+                             {},
+                             {},
+                             newlineOf(std::string_view(m_text).substr(0, m_text.find('\n')))}});
     return m_edits.back().key;
 }
 
@@ -323,7 +346,7 @@ void Hive::setTexts(std::string_view path, const Texts& texts, std::chrono::syst
 {
     Key& key = edit(ProgramPath(path).parts);
     for (const auto& [name, text] : texts) {
-        Value value{toUtf16(name), kTypeText, {}};
+        Value value{toUtf16(name), kTypeText, {}, {}};
         appendTextData(value.data, toUtf16(text));
         setValue(key, std::move(value));
     }

@@ -21,6 +21,7 @@ struct Value {
     std::u16string name;
     std::uint32_t type = kTypeText;
     std::string data;
+    std::vector<std::string> notes; // the ";" lines just before it, as read, without their line ending
 };
 
 using KeyPath = std::vector<std::u16string>;
@@ -31,6 +32,8 @@ struct Key {
     std::string stamp;                // seconds since 1970 after the "]", as read; empty when absent
     std::vector<std::string> options; // the "#..." lines that follow the section's header
     std::vector<Value> values;
+    std::vector<std::string> closingNotes; // the ";" lines after its last value
+    std::string newline = "\n";            // how its lines end: "\r\n" in a file written on Windows
 };
 
 // The value of that name (names compare without regard to ASCII case), or null.

@@ -164,7 +164,7 @@ bool appendDword(std::string& out, const Value& value)
 }
 
 // Binary data breaks its line after the comma that passes column 76, as the registry itself writes it.
-void appendHexForm(std::string& out, const Value& value, std::size_t column)
+void appendHexForm(std::string& out, const Value& value, std::size_t column, std::string_view newline)
 {
     std::size_t start = out.size();
     if (value.type == kTypeBinary) {
@@ -182,7 +182,9 @@ void appendHexForm(std::string& out, const Value& value, std::size_t column)
             break;
         out += ',';
         if (++column > 76) {
-            out += "\\\n  ";
+            out += '\\';
+            out += newline;
+            out += "  ";
             column = 2;
         }
     }
@@ -201,6 +203,14 @@ void appendKeyHeader(std::string& out, const KeyPath& path, std::string_view sta
     if (!stamp.empty()) {
         out += ' ';
         out += stamp;
+    }
+}
+
+void appendLines(std::string& out, const std::vector<std::string>& lines, std::string_view newline)
+{
+    for (const std::string& line : lines) {
+        out += line;
+        out += newline;
     }
 }
 
@@ -293,8 +303,10 @@ void mergeRepeated(std::vector<Value>& values)
         std::transform(folded.begin(), folded.end(), folded.begin(), foldCase);
         auto [place, first] = places.try_emplace(std::move(folded), kept);
         if (!first) {
-            values[place->second].type = value.type;
-            values[place->second].data = std::move(value.data);
+            Value& earlier = values[place->second];
+            earlier.type = value.type;
+            earlier.data = std::move(value.data);
+            earlier.notes.insert(earlier.notes.end(), value.notes.begin(), value.notes.end());
         } else if (&values[kept++] != &value) {
             values[kept - 1] = std::move(value);
         }
@@ -302,9 +314,9 @@ void mergeRepeated(std::vector<Value>& values)
     values.resize(kept);
 }
 
-// A value's line, or lines, with the "\n" at the end.
-void appendValue(std::string& out, const Value& value)
+void appendValue(std::string& out, const Value& value, std::string_view newline)
 {
+    appendLines(out, value.notes, newline);
     std::size_t start = out.size();
     if (value.name.empty()) {
         out += "@=";
@@ -314,20 +326,18 @@ void appendValue(std::string& out, const Value& value)
         out += "\"=";
     }
     if (!appendQuoted(out, value) && !appendDword(out, value))
-        appendHexForm(out, value, out.size() - start);
-    out += '\n';
+        appendHexForm(out, value, out.size() - start, newline);
+    out += newline;
 }
 
 void appendKeyText(std::string& out, const Key& key)
 {
     appendKeyHeader(out, key.path, key.stamp);
-    out += '\n';
-    for (const std::string& option : key.options) {
-        out += option;
-        out += '\n';
-    }
+    out += key.newline;
+    appendLines(out, key.options, key.newline);
     for (const Value& value : key.values)
-        appendValue(out, value);
+        appendValue(out, value, key.newline);
+    appendLines(out, key.closingNotes, key.newline);
 }
 
 const Value* findValue(const std::vector<Value>& values, std::u16string_view name)

@@ -68,13 +68,15 @@ std::string_view optionName(std::string_view option);
 // A key's option appears once; a section read again for the same key updates it.
 void setOption(Key& key, std::string option);
 
-// Merges values read more than once: the last one read wins, in the place and spelling of the first.
+// Merges values read more than once: the last one read wins, in the place and spelling of the first, and
+// the notes of each are kept.
 void mergeRepeated(std::vector<Value>& values);
 
-// A value's line, or lines, with the "\n" at the end.
-void appendValue(std::string& out, const Value& value);
+// A value's notes and line, or lines, each ended with `newline`.
+void appendValue(std::string& out, const Value& value, std::string_view newline = "\n");
 
-// A whole key in the registry's form: its "[...]" line, its options and its values.
+// A whole key in the registry's form: its "[...]" line, its options, its values with their notes, and the
+// notes after them, with the key's own line ending.
 void appendKeyText(std::string& out, const Key& key);
 
 // Replaces the value of that name, keeping the name's stored case, or adds it.

@@ -21,7 +21,7 @@
 namespace zelvane {
 namespace {
 
-// Why an operation on a registry file failed, for the report; the user sees the store's own message.
+// Why an operation on a registry file failed, in a sentence for the user that names the file.
 class Failure : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
@@ -32,6 +32,11 @@ std::string systemReason(int error)
     return std::strerror(error);
 }
 
+// Another writer of ours holds the lock for milliseconds. One that keeps it longer is another program (an
+// editor, a synchronising tool, a stopped process), and the interface thread that saves must not stall on
+// it: the save fails instead, well before a window manager's ping goes unanswered.
+constexpr auto kLockPatience = std::chrono::milliseconds(500);
+
 // One of the two registry files and the operations on it as a whole. Each throws Failure.
 class HiveFile final {
 public:
@@ -40,8 +45,10 @@ public:
     {
     }
 
-    // The file as it is now (empty when it does not exist yet), when we may both read and write it. `known`,
-    // a hive read earlier, is taken as it is when the file still holds the same bytes: they need no second
+    const std::string& path() const { return m_path; }
+
+    // The file as it is now (empty when it does not exist yet), whether or not we may write it. `known`, a
+    // hive read earlier, is taken as it is when the file still holds the same bytes: they need no second
     // check.
     reg::Hive load(std::optional<reg::Hive> known = std::nullopt) const
     {
@@ -50,15 +57,13 @@ public:
         if (read == posix::ReadResult::Missing)
             return reg::Hive();
         if (read == posix::ReadResult::Failed)
-            fail("cannot be read: " + readFailure());
-        if (!posix::mayReplace(m_path))
-            fail("may not be replaced (the file or its folder is not writable)");
+            unreadable(readFailure());
         if (known && known->isUnchanged(content))
             return std::move(*known);
         std::string error;
         std::optional<reg::Hive> hive = reg::Hive::parse(std::move(content), &error);
         if (!hive)
-            fail("is not a registry file we can rewrite without loss: " + error);
+            unreadable(error);
         return std::move(*hive);
     }
 
@@ -68,9 +73,14 @@ public:
     {
         if (!posix::createFolders(m_folder, 0700))
             fail("cannot have its folder created: " + systemReason(errno));
-        posix::FileLock lock(m_path + ".lock");
+        if (!posix::mayReplace(m_path) && errno != ENOENT)
+            fail("cannot be written: " + systemReason(errno));
+        posix::FileLock lock(m_path + ".lock", kLockPatience);
+        if (lock.busy())
+            fail("is held by another program, which keeps its lock file " + m_path +
+                 ".lock locked; try again once that program is done with it");
         if (!lock.held())
-            fail("cannot be locked: " + systemReason(errno));
+            fail("cannot be written: " + systemReason(errno));
         // Writers killed before their rename leave their temporary files; none is being written now.
         posix::removeStaleTemporaries(m_path);
         reg::Hive current = load(std::move(known));
@@ -84,7 +94,15 @@ public:
     }
 
 private:
-    [[noreturn]] void fail(const std::string& why) const { throw Failure(m_path + " " + why); }
+    [[noreturn]] void fail(const std::string& why) const
+    {
+        throw Failure("The settings file " + m_path + " " + why + ".");
+    }
+    // Such a file is never written: what we cannot read we could not keep.
+    [[noreturn]] void unreadable(const std::string& why) const
+    {
+        fail("cannot be read: " + why + ". Nothing is saved into it until it is mended");
+    }
 
     std::string readFailure() const
     {
@@ -102,9 +120,9 @@ private:
 // An open key: reads come from the file as it was when the key was opened or last written.
 class WineRegistryKey final : public SettingsKey {
 public:
-    WineRegistryKey(HiveFile file, std::string path, reg::Hive hive, WineRegistryStore::Report report)
+    WineRegistryKey(HiveFile file, std::string path, reg::Hive hive)
         : m_file(std::move(file)), m_path(std::move(path)), m_values(hive.values(m_path)),
-          m_opened(std::move(hive)), m_report(std::move(report))
+          m_opened(std::move(hive))
     {
     }
 
@@ -133,8 +151,8 @@ public:
                                            std::exchange(m_opened, std::nullopt));
             m_values = hive.values(m_path);
         } catch (const std::exception& error) {
-            m_report(error.what());
-            throw StoreError(failedToSetDataMessage(values.front().first));
+            // The user's message says why; the report would only say it twice.
+            throw StoreError(failedToSetDataMessage(values.front().first, error.what()));
         }
     }
 
@@ -145,7 +163,6 @@ private:
     // The file as read when the key was opened, until the first write: a save that finds the same bytes
     // under the lock need not check them again.
     std::optional<reg::Hive> m_opened;
-    WineRegistryStore::Report m_report;
 };
 
 } // namespace
@@ -157,6 +174,7 @@ WineRegistryStore::WineRegistryStore(std::string folder, Report report)
 
 std::unique_ptr<SettingsKey> WineRegistryStore::openKey(StoreRoot root, const std::string& path, bool create)
 {
+    m_lastFailure.clear();
     try {
         HiveFile file(m_folder, root);
         reg::Hive hive = file.load();
@@ -166,11 +184,34 @@ std::unique_ptr<SettingsKey> WineRegistryStore::openKey(StoreRoot root, const st
             auto now = std::chrono::system_clock::now();
             hive = file.update([&](reg::Hive& current) { current.createKey(path, now); }, std::move(hive));
         }
-        return std::make_unique<WineRegistryKey>(file, path, std::move(hive), m_report);
+        return std::make_unique<WineRegistryKey>(file, path, std::move(hive));
     } catch (const std::exception& error) {
-        m_report(error.what());
+        m_lastFailure = error.what();
+        m_report(m_lastFailure);
         return nullptr;
     }
+}
+
+std::string WineRegistryStore::lastOpenFailure() const
+{
+    return m_lastFailure;
+}
+
+std::string unreadableSettingsWarning(const std::string& folder)
+{
+    std::string warning;
+    for (StoreRoot root : {StoreRoot::CurrentUser, StoreRoot::LocalMachine}) {
+        HiveFile file(folder, root);
+        try {
+            file.load();
+        } catch (const Failure& failure) {
+            warning += (warning.empty() ? "" : "\n\n") + std::string(failure.what()) +
+                       " Its settings are not used. If you want Zelvane to keep settings of its own instead, "
+                       "move the file away: Zelvane then makes a new one at " +
+                       file.path() + ".";
+        }
+    }
+    return warning;
 }
 
 void WineRegistryStore::reportToStandardError(const std::string& reason)

@@ -5,8 +5,15 @@
 #include "fakes/LauncherHomes.h"
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace zelvane::testing {
 namespace {
@@ -19,6 +26,52 @@ constexpr Place kProgramButton{336, 32, 49, 25};
 constexpr Place kFolderButton{336, 112, 49, 25};
 constexpr Place kWindowNameEdit{16, 267, 305, 21};
 constexpr Place kConfigClose{289, 306, 103, 26};
+
+std::string fileBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// How long the window takes to answer a ping, as a window manager pings it to learn whether a window still
+// answers; nothing when no answer came within ten seconds. The answer goes to the root window, to those who
+// watch its structure, as our own connection does.
+std::optional<std::chrono::milliseconds> pingAnswerTime(const std::string& displayName, Window window)
+{
+    Display* own = XOpenDisplay(displayName.c_str());
+    if (!own)
+        return std::nullopt;
+    Window root = DefaultRootWindow(own);
+    XSelectInput(own, root, StructureNotifyMask);
+    const Atom protocols = XInternAtom(own, "WM_PROTOCOLS", False);
+    const Atom ping = XInternAtom(own, "_NET_WM_PING", False);
+    constexpr long kStamp = 0x2a2a2a;
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = protocols;
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(ping);
+    event.xclient.data.l[1] = kStamp;
+    event.xclient.data.l[2] = static_cast<long>(window);
+    const auto sent = std::chrono::steady_clock::now();
+    XSendEvent(own, window, False, NoEventMask, &event);
+    XFlush(own);
+    std::optional<std::chrono::milliseconds> answer;
+    while (!answer && std::chrono::steady_clock::now() < sent + std::chrono::seconds(10)) {
+        pollfd wait{ConnectionNumber(own), POLLIN, 0};
+        ::poll(&wait, 1, 10);
+        while (!answer && XPending(own)) {
+            XNextEvent(own, &event);
+            if (event.type == ClientMessage && event.xclient.message_type == protocols &&
+                static_cast<Atom>(event.xclient.data.l[0]) == ping && event.xclient.data.l[1] == kStamp)
+                answer = std::chrono::duration_cast<std::chrono::milliseconds>(
+                    std::chrono::steady_clock::now() - sent);
+        }
+    }
+    XCloseDisplay(own);
+    return answer;
+}
 
 std::ptrdiff_t stackPosition(const std::vector<Window>& stacking, Window window)
 {
@@ -62,6 +115,16 @@ protected:
     {
         click(config, kConfigClose);
         EXPECT_TRUE(waitUntilGone(config.id)) << "the settings window did not close";
+    }
+    // The box of a save that failed as the settings window closed: above the window, answered with Enter,
+    // and the window stays open.
+    void answerSaveFailure(const Shown& config)
+    {
+        Window box = waitForBoxAbove("zelvane", config.id);
+        ASSERT_TRUE(box);
+        pressKeys("Return");
+        EXPECT_TRUE(waitUntilGone(box));
+        EXPECT_TRUE(isViewable(config.id)) << "the settings window stays open";
     }
     // Waits for the box titled `title`: it must lie above `window` and have the input.
     Window waitForBoxAbove(const std::string& title, Window window)
@@ -212,11 +275,7 @@ TEST_F(Journey, ASaveFailureIsShownAboveTheSettingsWindowAndAnsweredWithEnter)
     std::filesystem::create_directories(settingsFolder() + "/user.reg.lock");
 
     click(config, kConfigClose);
-    Window box = waitForBoxAbove("zelvane", config.id);
-    ASSERT_TRUE(box);
-    pressKeys("Return");
-    EXPECT_TRUE(waitUntilGone(box));
-    EXPECT_TRUE(isViewable(config.id)) << "the settings window stays open";
+    answerSaveFailure(config);
 
     std::filesystem::remove(settingsFolder() + "/user.reg.lock");
     ASSERT_TRUE(minimise(config.id));
@@ -314,6 +373,59 @@ TEST_F(Journey, CopyingAMapThatVanishedSaysSoKeepsTheCollectionAndStillReports)
     for (const auto& entry : std::filesystem::directory_iterator(gameFolder() + "/maps/Zelvane"))
         kept.push_back(entry.path().filename());
     EXPECT_EQ(kept, std::vector<std::string>{"notes.txt"});
+}
+
+// A settings file cut short: said once at start, before the main window; the settings window's close box
+// names it, and the window still closes; nothing is written into the file.
+TEST_F(Journey, AnUnreadableSettingsFileIsSaidOnceAtStartAndDoesNotKeepTheSettingsWindowOpen)
+{
+    installGame({"(2)Valley.scm"});
+    const std::string cut =
+        "WINE REGISTRY Version 2\n\n[Software\\\\StarcraftZelvane\\\\Ver3.0 BETA] 1\n\"Windown";
+    std::ofstream(settingsFolder() + "/user.reg", std::ios::binary) << cut;
+    launchProgram();
+    Window warning = waitForWindow("Warning");
+    ASSERT_TRUE(warning && waitUntilActive(warning)) << "no warning at start";
+    pressKeys("Return");
+    EXPECT_TRUE(waitUntilGone(warning));
+    Shown main{waitForWindow(kMainTitle), kMainClientHeight};
+    ASSERT_TRUE(main && waitUntilActive(main.id));
+
+    Shown config = openSettings(main);
+    ASSERT_TRUE(config);
+    click(config, kConfigClose);
+    answerSaveFailure(config);
+    closeSettings(config);
+
+    for (Window window : stacking())
+        EXPECT_NE(titleOf(window), "Warning") << "warned a second time";
+    EXPECT_EQ(fileBytes(settingsFolder() + "/user.reg"), cut);
+}
+
+// Another program holds the settings file's lock: the window keeps answering, and the save fails saying so.
+TEST_F(Journey, ASettingsLockHeldElsewhereNeitherStallsTheWindowNorIsWaitedFor)
+{
+    installGame({"(2)Valley.scm"});
+    writeProgramSettings({{"StarcraftExe", ""}, {"Extensions", "Broodwar"}, {"Windowname", "Brood War"}});
+    Shown main = startProgram();
+    ASSERT_TRUE(main);
+    Shown config = openSettings(main);
+    ASSERT_TRUE(config);
+    int lock = ::open((settingsFolder() + "/user.reg.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(lock, 0);
+    ASSERT_EQ(::flock(lock, LOCK_EX), 0);
+    const std::string before = fileBytes(settingsFolder() + "/user.reg");
+
+    click(config, kConfigClose);
+    std::optional<std::chrono::milliseconds> answer = pingAnswerTime(server().name(), config.id);
+    ASSERT_TRUE(answer) << "the window stopped answering";
+    EXPECT_LT(answer->count(), 1000) << "the ping waited for the lock";
+    answerSaveFailure(config);
+    EXPECT_EQ(fileBytes(settingsFolder() + "/user.reg"), before);
+
+    ::close(lock);
+    closeSettings(config);
+    EXPECT_EQ(programValue("Extensions"), "Broodwar");
 }
 
 } // namespace

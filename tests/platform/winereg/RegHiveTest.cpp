@@ -13,8 +13,9 @@ const auto kWhen = std::chrono::system_clock::time_point(std::chrono::seconds(17
 const std::string kStamp = "1700000000\n#time=1da1747c66d0000\n";
 
 // A file the program does not change is written back byte for byte. A key it changes is written once, in
-// the registry's form, where its first section was: its sections merged, comments and blank lines within
-// it left out. Every other key keeps its bytes, CRs and odd blanks included.
+// the registry's form, where its first section was: its sections merged, its comments kept with the value
+// below them, blank lines within it left out, its lines ended as its header line was. Every other key keeps
+// its bytes, CRs and odd blanks included.
 TEST(RegHive, TheChangedKeyIsWrittenOnceInTheRegistrysFormAndTheRestKeepsEveryByte)
 {
     struct Case {
@@ -33,11 +34,14 @@ TEST(RegHive, TheChangedKeyIsWrittenOnceInTheRegistrysFormAndTheRestKeepsEveryBy
          "\n[a] 1700000000\n#class=\"x\"\n#time=1da1747c66d0000\n\"v\"=\"1\"\n\"n\"=\"2\"\n"},
         {"an option read again", "[a] 1\n#class=\"x\"\n#class=\"y\"\n",
          "\n[a] 1700000000\n#class=\"y\"\n#time=1da1747c66d0000\n\"n\"=\"2\"\n"},
-        {"a comment and blank lines in the key", "[a] 1\n;comment\n\n\"v\"=\"1\"\n\n\n",
-         "\n[a] " + kStamp + "\"v\"=\"1\"\n\"n\"=\"2\"\n"},
+        {"comments and blank lines in the key", "[a] 1\n;comment\n\n\"v\"=\"1\"\n;; last\n\n\n",
+         "\n[a] " + kStamp + ";comment\n\"v\"=\"1\"\n\"n\"=\"2\"\n;; last\n"},
+        {"comments of a key read again", "[a] 1\n;one\n\"v\"=\"1\"\n\n[b] 2\n\n[a] 3\n;two\n\"v\"=\"3\"\n",
+         "\n[a] " + kStamp + ";one\n;two\n\"v\"=\"3\"\n\"n\"=\"2\"\n\n[b] 2\n"},
         {"CRs, blanks and empty path parts",
          "  [\\\\a\\\\]   1\r\n  \"v\" = str:\"1\"\r\n\r\n  [b]   2\r\n\"w\"=\"x\"\r\n;note\r\n",
-         "\n[a] " + kStamp + "\"v\"=\"1\"\n\"n\"=\"2\"\n\r\n  [b]   2\r\n\"w\"=\"x\"\r\n;note\r\n"},
+         "\r\n[a] 1700000000\r\n#time=1da1747c66d0000\r\n\"v\"=\"1\"\r\n\"n\"=\"2\"\r\n\r\n  [b]   "
+         "2\r\n\"w\"=\"x\"\r\n;note\r\n"},
         {"no last newline", "[b]\n\"w\"=\"1\"", "[b]\n\"w\"=\"1\"\n\n[A] " + kStamp + "\"n\"=\"2\"\n"},
         {"Wine's notes at the top, a blank line between them",
          ";; All keys relative to \\\\User\\\\S-1-5-21\n\n#arch=win64\n\n[a] 1\n\"v\"=\"1\"\n",

@@ -106,7 +106,10 @@ TEST_F(SettingsFaultTest, SpecialFilesInPlaceOfTheStoreReadAsUnreadable)
     EXPECT_EQ(runGuarded([&] {
                   m_registry.LoadSettings();
                   std::string installPath = m_registry.GetInstallPath(); // asks; the fake answers No
-                  bool failed = saveFailure("new") == "Failed to set data for 'StarcraftExe'";
+                  bool failed =
+                      saveFailure("new").starts_with("Failed to set data for 'StarcraftExe'\n\nThe "
+                                                     "settings file " +
+                                                     userFile() + " cannot be read: not a regular file.");
                   return m_registry.StarcraftExe.empty() && installPath.empty() && failed ? 0 : 1;
               }),
               0);
@@ -183,14 +186,88 @@ TEST_F(SettingsFaultTest, AFullDiskFailsTheSaveAndKeepsTheOldFile)
                   std::signal(SIGXFSZ, SIG_IGN);
                   rlimit limit{8192, 8192};
                   ::setrlimit(RLIMIT_FSIZE, &limit);
-                  return saveFailure("new") == "Failed to set data for 'StarcraftExe'" ? 0 : 1;
+                  std::string failure = saveFailure("new");
+                  return failure.starts_with("Failed to set data for 'StarcraftExe'\n\nThe settings file " +
+                                             userFile() + " cannot be replaced: File too large")
+                             ? 0
+                             : 1;
               }),
               0);
     EXPECT_EQ(readBytes(userFile()), before);
     EXPECT_EQ(strayFilesIn(folder()), std::vector<std::string>{});
 }
 
-TEST_F(SettingsFaultTest, ALinkedStoreFileIsReplacedWhereItPoints)
+// A file cut short (a disk that filled, a copy that stopped) is said once at start, and each save says why it
+// is not written; what was in it is never overwritten.
+TEST_F(SettingsFaultTest, ATruncatedFileIsSaidAtStartAndNeverWritten)
+{
+    save("old");
+    std::string whole = readBytes(userFile());
+    std::string cut = whole.substr(0, whole.find("exe-old") + 3);
+    writeBytes(userFile(), cut);
+    const std::string why = "The settings file " + userFile() +
+                            " cannot be read: line 5 is not understood. Nothing is saved into it until it is "
+                            "mended.";
+
+    EXPECT_EQ(unreadableSettingsWarning(folder()),
+              why +
+                  " Its settings are not used. If you want Zelvane to keep settings of its own instead, move "
+                  "the file away: Zelvane then makes a new one at " +
+                  userFile() + ".");
+    m_registry.LoadSettings();
+    EXPECT_EQ(m_registry.StarcraftExe, "");
+    EXPECT_EQ(saveFailure("new"), "Failed to set data for 'StarcraftExe'\n\n" + why);
+    EXPECT_EQ(readBytes(userFile()), cut);
+    EXPECT_EQ(unreadableSettingsWarning(m_dir / "elsewhere"), "") << "no files yet: nothing to say";
+}
+
+// An editor or a stopped process keeps the lock: the save gives up soon and says who holds the file.
+TEST_F(SettingsFaultTest, ALockHeldByAnotherProgramFailsTheSaveAndSaysSo)
+{
+    save("old");
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    pid_t holder = ::fork();
+    ASSERT_GE(holder, 0);
+    if (holder == 0) {
+        int fd = ::open((userFile() + ".lock").c_str(), O_RDWR | O_CLOEXEC);
+        bool locked = fd >= 0 && ::flock(fd, LOCK_EX) == 0;
+        ssize_t told = ::write(ready[1], locked ? "1" : "0", 1);
+        ::pause();
+        ::_exit(told == 1 ? 0 : 1);
+    }
+    char locked = 0;
+    ASSERT_EQ(::read(ready[0], &locked, 1), 1);
+    ASSERT_EQ(locked, '1');
+
+    EXPECT_EQ(runGuarded(
+                  [&] {
+                      return saveFailure("new") ==
+                                     failedToSetDataMessage(
+                                         "StarcraftExe",
+                                         "The settings file " + userFile() +
+                                             " is held by another program, which keeps its lock "
+                                             "file " +
+                                             userFile() +
+                                             ".lock locked; try again once that program is "
+                                             "done with it.")
+                                 ? 0
+                                 : 1;
+                  },
+                  10),
+              0);
+    ::kill(holder, SIGKILL);
+    ::waitpid(holder, nullptr, 0);
+    ::close(ready[0]);
+    ::close(ready[1]);
+    EXPECT_EQ(savedIn(userFile()), tagged("old"));
+    save("after");
+    EXPECT_EQ(savedIn(userFile()), tagged("after")) << "the lock is free again";
+}
+
+// The file stays its owner's too: root saving a player's settings (through sudo, or a link into their
+// dotfiles) must not take it from them.
+TEST_F(SettingsFaultTest, ALinkedStoreFileIsReplacedWhereItPointsAndStaysItsOwners)
 {
     std::string dotfiles = m_dir / "dotfiles";
     fs::create_directories(dotfiles);
@@ -198,9 +275,27 @@ TEST_F(SettingsFaultTest, ALinkedStoreFileIsReplacedWhereItPoints)
     save("old");
     fs::rename(userFile(), dotfiles + "/zelvane.reg");
     fs::create_symlink("../dotfiles/zelvane.reg", userFile());
+    constexpr uid_t kPlayer = 65534;
+    const bool asRoot = ::geteuid() == 0;
+    if (asRoot) {
+        // The lock file goes to the owner of the settings folder, who must be able to open it next time.
+        ASSERT_EQ(::chown((dotfiles + "/zelvane.reg").c_str(), kPlayer, kPlayer), 0);
+        ASSERT_EQ(::chown(folder().c_str(), kPlayer, kPlayer), 0);
+        fs::remove(userFile() + ".lock");
+    }
+    ASSERT_EQ(::chmod((dotfiles + "/zelvane.reg").c_str(), 0640), 0);
 
     save("new");
     m_registry.LoadSettings();
+
+    struct stat info {};
+    ASSERT_EQ(::stat((dotfiles + "/zelvane.reg").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+    if (asRoot) {
+        EXPECT_TRUE(info.st_uid == kPlayer && info.st_gid == kPlayer) << info.st_uid << ":" << info.st_gid;
+        ASSERT_EQ(::stat((userFile() + ".lock").c_str(), &info), 0);
+        EXPECT_EQ(info.st_uid, kPlayer) << "the lock file";
+    }
 
     EXPECT_TRUE(fs::is_symlink(userFile())) << "the link stays a link";
     EXPECT_EQ(fs::read_symlink(userFile()), "../dotfiles/zelvane.reg");

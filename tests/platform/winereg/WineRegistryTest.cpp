@@ -251,14 +251,18 @@ TEST_F(WineSampleTest, ARewriteKeepsEverythingElseAsTheRegistryWroteIt)
     std::string before = readBytes(userFileIn());
     write(kProgramKeyPath, "Extensions", "*.scm");
 
-    // Every byte around the key written stays, CRs included; the key itself is in the registry's form.
+    // Every byte around the key written stays, CRs included; the key itself is in the registry's form, with
+    // the note written into it and the file's own line ends.
     std::string after = readBytes(userFileIn());
     std::size_t keyStart = before.find("\r\n[Software\\\\StarcraftZelvane");
     std::size_t keyEnd = before.find("\r\n[Software\\\\Wine\\\\Empty]");
     ASSERT_TRUE(keyStart != std::string::npos && keyEnd != std::string::npos);
     EXPECT_TRUE(after.starts_with(before.substr(0, keyStart))) << after;
     EXPECT_TRUE(after.ends_with(before.substr(keyEnd))) << after;
-    EXPECT_NE(after.find("\"Extensions\"=\"*.scm\"\n"), std::string::npos) << after;
+    EXPECT_NE(after.find("\"Extensions\"=\"*.scm\"\r\n"), std::string::npos) << after;
+    EXPECT_NE(after.find("\r\n;; the game of the evening\r\n\"Expand\"="), std::string::npos) << after;
+    for (std::size_t lf = after.find('\n'); lf != std::string::npos; lf = after.find('\n', lf + 1))
+        ASSERT_EQ(after[lf - 1], '\r') << "a line ending turned into LF at " << lf << ":\n" << after;
 
     // Read back as data, every other value of the key is the same.
     auto old = reg::Hive::parse(std::string(before));
@@ -350,13 +354,17 @@ TEST_F(WineRegistryTest, UnparsableFilesAreNeverTouched)
             early->writeString("a", "b");
             ADD_FAILURE() << "written over: " << content;
         } catch (const StoreError& error) {
-            EXPECT_EQ(std::string(error.what()), "Failed to set data for 'a'");
+            EXPECT_TRUE(std::string(error.what())
+                            .starts_with("Failed to set data for 'a'\n\nThe settings file " + userFileIn() +
+                                         " cannot be read: line "))
+                << error.what();
         }
         EXPECT_EQ(readBytes(userFileIn()), content);
     }
 }
 
-// The user sees the store's short messages; the reason goes to the store's report, values left out.
+// A key that does not open leaves its reason to the store's report and to lastOpenFailure(); a write that
+// fails says it in its own message, after the store's short one. Values are left out.
 TEST_F(WineRegistryTest, FailuresReportTheirReason)
 {
     std::vector<std::string> reasons;
@@ -370,20 +378,25 @@ TEST_F(WineRegistryTest, FailuresReportTheirReason)
 
     writeBytes(userFileIn(), "WINE REGISTRY Version 2\n\n[Software] 1\n\"a\"=\"secret\n");
     EXPECT_EQ(store.openKey(StoreRoot::CurrentUser, "\\Software", false), nullptr);
+    const std::string unparsable = "The settings file " + userFileIn() +
+                                   " cannot be read: line 4 is not understood. Nothing is saved into it "
+                                   "until it is mended.";
+    EXPECT_EQ(store.lastOpenFailure(), unparsable);
     try {
         key->writeString("a", "hidden");
         ADD_FAILURE() << "written";
     } catch (const StoreError& error) {
-        EXPECT_EQ(std::string(error.what()), "Failed to set data for 'a'");
+        EXPECT_EQ(std::string(error.what()), "Failed to set data for 'a'\n\n" + unparsable);
     }
     ::mkfifo((m_dir / "config/zelvane/system.reg").c_str(), 0600);
     EXPECT_EQ(store.openKey(StoreRoot::LocalMachine, "\\Software", true), nullptr);
-
-    const std::string unparsable =
-        userFileIn() + " is not a registry file we can rewrite without loss: line 4 is not understood";
-    EXPECT_EQ(reasons, (std::vector<std::string>{
-                           unparsable, unparsable,
-                           m_dir / "config/zelvane/system.reg cannot be read: not a regular file"}));
+    writeBytes(userFileIn(), "WINE REGISTRY Version 2\n");
+    const std::string fifo = "The settings file " +
+                             m_dir / "config/zelvane/system.reg cannot be read: not a regular file. Nothing "
+                                     "is saved into it until it is mended.";
+    EXPECT_EQ(reasons, (std::vector<std::string>{unparsable, fifo}));
+    EXPECT_EQ(store.openKey(StoreRoot::CurrentUser, "\\Missing", false), nullptr);
+    EXPECT_EQ(store.lastOpenFailure(), "") << "a missing key is no failure";
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "WindowsFixture.h"
 
+#include "platform/winereg/WineRegistry.h"
+
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -7,6 +9,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 namespace zelvane::testing {
 namespace {
@@ -116,6 +119,44 @@ TEST_F(ConfigWindowTest, WhenTheSaveFailsTheWindowStaysOpenWithTheErrorShown)
     EXPECT_TRUE(config().close()) << "the window's own close box saves the same way";
     EXPECT_FALSE(config().isVisible());
     EXPECT_EQ(stored(programKey(), "extensions"), "All");
+}
+
+// A settings file cut short: each close's box names it and says why, it is never written, and the window
+// does not keep the player in: the same failure at the next close lets it close.
+TEST_F(ConfigWindowTest, AnUnreadableSettingsFileIsNamedByTheCloseBoxAndNeverWritten)
+{
+    TempDir settings;
+    WineRegistryStore files(settings.path());
+    files.openKey(StoreRoot::LocalMachine, kGameKey, true)->writeString("Installpath", game.path());
+    const std::string userFile = settings / "user.reg";
+    const std::string cut =
+        "WINE REGISTRY Version 2\n\n[Software\\\\StarcraftZelvane\\\\Ver3.0 BETA] 1\n\"Starc";
+    std::ofstream(userFile, std::ios::binary) << cut;
+    ProgramWindows onFiles =
+        buildProgramWindows(AppServices{services, files, gameLocator, archives, codePages});
+    onFiles.main->show();
+    onFiles.main->Config1Click();
+    ASSERT_TRUE(onFiles.config().isVisible());
+
+    QTest::mouseClick(child<QAbstractButton>(onFiles.config(), "SpeedButton2"), Qt::LeftButton);
+    const std::string box = "Failed to set data for 'StarcraftExe'\n\nThe settings file " + userFile +
+                            " cannot be read: line 4 is not understood. Nothing is saved into it until it is "
+                            "mended.";
+    EXPECT_EQ(dialogs.shown, (std::vector<FakeDialogs::Shown>{{"error", box}}));
+    EXPECT_TRUE(onFiles.config().isVisible())
+        << "the first failure keeps the window, with what was not saved";
+
+    QTest::mouseClick(child<QAbstractButton>(onFiles.config(), "SpeedButton2"), Qt::LeftButton);
+    EXPECT_FALSE(onFiles.config().isVisible()) << "told once, the player may close it";
+    EXPECT_EQ(dialogs.shown.size(), 1u);
+    std::ifstream stored(userFile, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(stored), {}), cut);
+
+    onFiles.main->Config1Click();
+    child<QLineEdit>(onFiles.config(), "EditWindowName")->setText(QStringLiteral("Chat"));
+    QTest::mouseClick(child<QAbstractButton>(onFiles.config(), "SpeedButton2"), Qt::LeftButton);
+    EXPECT_EQ(dialogs.shown.size(), 2u) << "shown again, the window says it again";
+    EXPECT_TRUE(onFiles.config().isVisible());
 }
 
 TEST_F(ConfigWindowTest, ADoubleClickNotASingleOnePutsTheDefaultTitle)
