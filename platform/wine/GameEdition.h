@@ -1,6 +1,9 @@
 #pragma once
 
+#include "platform/GameFolders.h"
+
 #include <string>
+#include <vector>
 
 namespace zelvane {
 
@@ -18,5 +21,21 @@ GameEdition editionOf(const std::string& folder);
 // later-edition install, that install, since the game looks for its data and maps there and a folder made
 // beside its program makes it miss them; else `folder` itself.
 std::string installFolderOf(const std::string& folder);
+
+// The folders the game lists the player's own maps from, besides its install's maps folder: for the later
+// edition, <Documents>/StarCraft/Maps of the Wine prefix that holds the install (the documents folder from
+// that prefix's registry; the maps downloaded from games go to Download/ inside it), when it exists; none for
+// the classic game, which lists only its install's.
+std::vector<std::string> playerMapFoldersOf(const std::string& installFolder);
+
+// The game's folders by these rules, for the map operations and the settings.
+class EditionFolders final : public GameFolders {
+public:
+    std::string gameFolderOf(const std::string& folder) override { return installFolderOf(folder); }
+    std::vector<std::string> playerMapFolders(const std::string& gameFolder) override
+    {
+        return playerMapFoldersOf(gameFolder);
+    }
+};
 
 } // namespace zelvane

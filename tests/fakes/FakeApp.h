@@ -9,6 +9,7 @@
 #include "platform/iconv/IconvCodePages.h"
 #include "platform/posix/IsolatedArchives.h"
 #include "platform/posix/PosixFileSystem.h"
+#include "platform/wine/GameEdition.h"
 #include "platform/wine/LauncherPrefixes.h"
 #include "platform/wine/WinePrefix.h"
 #include "ui/AppServices.h"
@@ -86,7 +87,8 @@ struct FakeApp {
     }};
     IsolatedArchives archives{ZELVANE_TEST_ARCHIVE_READER};
     IconvCodePages codePages;
-    AppServices services{{fileSystem, shell, dialogs, clock, random, windows, keyboard, notice},
+    EditionFolders gameFolders;
+    AppServices services{{fileSystem, shell, dialogs, clock, random, windows, keyboard, notice, gameFolders},
                          store,
                          gameLocator,
                          archives,

@@ -151,10 +151,11 @@ protected:
     X11KeySink keySink;
     SendKeysTyper keyboard{keySink, dialogs};
     FakeNotice notice;
-    FScRegistry registry{store, dialogs, view};
+    FakeGameFolders gameFolders;
+    FScRegistry registry{store, dialogs, view, gameFolders};
     FCommonProcedures procedures{
         registry, view, view,
-        MapServices{fileSystem, shell, dialogs, clock, random, windows, keyboard, notice}};
+        MapServices{fileSystem, shell, dialogs, clock, random, windows, keyboard, notice, gameFolders}};
 };
 
 // Every character a person can type on the layout arrives, dead-key characters too (^ ` ´ on de exist
