@@ -84,12 +84,14 @@ TEST_F(LaterEditionTest, FoundListedAndCopiedToWhereTheGameLooksInEveryHome)
             EXPECT_EQ(program.main->scRegistry().ScDir, later.install);
             program.config().close();
 
+            const std::vector<std::string> everyMap{
+                later.install + "/Maps/(2)Shipped.scm", later.documents + "/StarCraft/Maps/(4)Own.scx",
+                later.documents + "/StarCraft/Maps/Download/(2)Downloaded.scm"};
+            program.main->SpeedButtonSearchMapClick();
+            EXPECT_EQ(listed(*program.main), everyMap) << "Search Map's scan";
+            program.search().close();
             program.main->ScanMapsClick();
-            EXPECT_EQ(
-                listed(*program.main),
-                (std::vector<std::string>{later.install + "/Maps/(2)Shipped.scm",
-                                          later.documents + "/StarCraft/Maps/(4)Own.scx",
-                                          later.documents + "/StarCraft/Maps/Download/(2)Downloaded.scm"}));
+            EXPECT_EQ(listed(*program.main), everyMap);
 
             random.script = {2};
             program.main->SpeedButtonSelectMapClick();
