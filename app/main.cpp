@@ -58,7 +58,7 @@ int main(int argc, char* argv[])
     std::unique_ptr<KeySink> keySink = createKeySink();
     SendKeysTyper keyboard(*keySink, dialogs);
     ReportNoticeWindow notice;
-    EditionFolders gameFolders;
+    EditionFolders gameFolders([wineHome] { return winePrefixesOf(wineHome); });
     AppServices services{
         {fileSystem, shell, dialogs, clock, random, *activator, keyboard, notice, gameFolders},
         *store,

@@ -44,12 +44,14 @@ std::string installFolderOf(const std::string& folder)
     return editionOf(parent) == GameEdition::Later ? parent : folder;
 }
 
-std::vector<std::string> playerMapFoldersOf(const std::string& installFolder)
+std::vector<std::string> playerMapFoldersOf(const std::string& installFolder, const PrefixList& prefixes)
 {
     if (installFolder.empty() || editionOf(installFolder) != GameEdition::Later)
         return {};
     // A folder in drive_c is held as a program there is.
-    const std::string prefix = prefixHolding(installFolder);
+    std::string prefix = prefixHolding(installFolder);
+    if (prefix.empty() && prefixes)
+        prefix = prefixWithDriveHolding(prefixes(), installFolder);
     const std::string documents = documentsFolderOf(prefix);
     if (documents.empty())
         return {};

@@ -266,6 +266,24 @@ std::string linuxPathInPrefix(const std::string& prefix, const std::string& wind
     return path;
 }
 
+std::string prefixWithDriveHolding(const std::vector<std::string>& prefixes, const std::string& path)
+{
+    // The drive nearest to the path wins; Wine gives every prefix Z: for the whole file system, which tells
+    // none apart.
+    const std::string wanted = fs::path(path).lexically_normal().string();
+    std::string found;
+    std::size_t nearest = 0;
+    for (const std::string& prefix : prefixes)
+        for (char letter = 'a'; letter <= 'z'; ++letter)
+            if (const std::string drive = driveFolder(prefix, letter);
+                drive.size() > nearest && drive != "/" &&
+                (wanted == drive || wanted.starts_with(drive + "/"))) {
+                found = prefix;
+                nearest = drive.size();
+            }
+    return found;
+}
+
 std::string documentsFolderOf(const std::string& prefix)
 {
     std::string content;

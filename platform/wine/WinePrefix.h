@@ -30,6 +30,11 @@ struct WineHome {
 // the drive has no link or a part does not exist.
 std::string linuxPathInPrefix(const std::string& prefix, const std::string& windowsPath);
 
+// The prefix among `prefixes` with a drive (a dosdevices link, C: included) whose folder holds `path`, as a
+// game installed on a drive of its own is: the drive nearest to `path`, the first such prefix; empty when
+// none has one but the whole file system.
+std::string prefixWithDriveHolding(const std::vector<std::string>& prefixes, const std::string& path);
+
 // The Linux path of the documents folder of the prefix's user: the shell's "Personal" folder that the
 // prefix's user.reg records (Wine links it to the player's own documents folder; Proton's user, steamuser,
 // has a plain folder), through the prefix's drive links; empty when it records none that exists.

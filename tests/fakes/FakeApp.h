@@ -82,12 +82,14 @@ struct FakeApp {
     // prefixes of that home.
     TempDir wineHome;
     std::optional<WineHome> launcherHome;
-    WinePrefixLocator gameLocator{[this] {
+    std::vector<std::string> prefixes() const
+    {
         return launcherHome ? winePrefixesOf(*launcherHome) : std::vector<std::string>{wineHome / "prefix"};
-    }};
+    }
+    WinePrefixLocator gameLocator{[this] { return prefixes(); }};
     IsolatedArchives archives{ZELVANE_TEST_ARCHIVE_READER};
     IconvCodePages codePages;
-    EditionFolders gameFolders;
+    EditionFolders gameFolders{[this] { return prefixes(); }};
     AppServices services{{fileSystem, shell, dialogs, clock, random, windows, keyboard, notice, gameFolders},
                          store,
                          gameLocator,

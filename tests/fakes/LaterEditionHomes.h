@@ -19,6 +19,7 @@ struct LaterEditionHome {
     std::string (*make)(const std::string& home);
     const char* user;     // the prefix's user, whose documents folder holds the player's maps
     bool documentsLinked; // Wine's link to the player's own documents folder, ~/Documents
+    bool ownDrive;        // the game installed on drive D:, ~/Disk, rather than in drive_c
 };
 
 // What a later-edition install holds, and where the player's maps are.
@@ -28,6 +29,14 @@ struct LaterEditionGame {
     std::string documents; // the prefix user's documents folder, as the prefix reaches it
 };
 
+// A Windows path as Battle.net writes it, with "/".
+inline std::string slashed(std::string path)
+{
+    for (char& c : path)
+        c = c == '\\' ? '/' : c;
+    return path;
+}
+
 // The game installed in `prefix` by Battle.net, recorded only as `record` says, with one shipped map, one
 // of the player's own and one downloaded from a game.
 inline LaterEditionGame makeLaterEdition(const std::string& home, const std::string& prefix,
@@ -35,7 +44,14 @@ inline LaterEditionGame makeLaterEdition(const std::string& home, const std::str
 {
     namespace fs = std::filesystem;
     const std::string drive = prefix + "/drive_c";
-    const std::string install = drive + "/Program Files (x86)/StarCraft";
+    const std::string windowsInstall =
+        layout.ownDrive ? "D:\\StarCraft" : "C:\\Program Files (x86)\\StarCraft";
+    const std::string install =
+        layout.ownDrive ? home + "/Disk/StarCraft" : drive + "/Program Files (x86)/StarCraft";
+    if (layout.ownDrive) {
+        fs::create_directories(home + "/Disk");
+        fs::create_directory_symlink(home + "/Disk", prefix + "/dosdevices/d:");
+    }
     for (const char* file : {"/.build.info", "/StarCraft Launcher.exe", "/x86_64/StarCraft.exe",
                              "/x86/StarCraft.exe", "/Data/data/data.000", "/Maps/(2)Shipped.scm"})
         writeText(install + file, "x");
@@ -54,7 +70,10 @@ inline LaterEditionGame makeLaterEdition(const std::string& home, const std::str
               "1700000000\n\"Personal\"=\"C:\\\\users\\\\" +
                   std::string(layout.user) + "\\\\Documents\"\n");
     std::string reg = "WINE REGISTRY Version 2\n;; All keys relative to \\\\Machine\n\n#arch=win64\n";
-    const std::string where = "\"=\"C:\\\\Program Files (x86)\\\\StarCraft\"\n";
+    std::string where = "\"=\"";
+    for (char c : windowsInstall)
+        where += c == '\\' ? std::string("\\\\") : std::string(1, c);
+    where += "\"\n";
     if (record == InstallRecord::InstallPath)
         reg += "\n[Software\\\\Wow6432Node\\\\Blizzard Entertainment\\\\Starcraft] 1\n\"InstallPath" + where;
     if (record == InstallRecord::UninstallKey)
@@ -67,7 +86,7 @@ inline LaterEditionGame makeLaterEdition(const std::string& home, const std::str
     if (record == InstallRecord::ProductDb)
         writeText(drive + "/ProgramData/Battle.net/Agent/product.db",
                   productDbBytes({{"battle.net", "bna", "C:/Program Files (x86)/Battle.net"},
-                                  {"s1", "s1", "C:/Program Files (x86)/StarCraft"}}));
+                                  {"s1", "s1", slashed(windowsInstall)}}));
     return {prefix, install, documents};
 }
 
@@ -86,7 +105,7 @@ inline const LaterEditionHome kLaterEditionHomes[] = {
          makeWinePrefix(prefix);
          return prefix;
      },
-     "player", true},
+     "player", true, false},
     {"a Bottles bottle, its Documents Wine's link to the player's",
      [](const std::string& home) {
          const std::string prefix = home + "/.local/share/bottles/bottles/Battle.net";
@@ -94,7 +113,7 @@ inline const LaterEditionHome kLaterEditionHomes[] = {
          makeWinePrefix(prefix);
          return prefix;
      },
-     "player", true},
+     "player", true, false},
     {"Steam's Proton prefix of a non-Steam game, steamuser's own folder",
      [](const std::string& home) {
          const std::string prefix =
@@ -102,7 +121,16 @@ inline const LaterEditionHome kLaterEditionHomes[] = {
          makeWinePrefix(prefix);
          return prefix;
      },
-     "steamuser", false},
+     "steamuser", false, false},
+    {"Lutris's Battle.net prefix, the game on a drive of its own",
+     [](const std::string& home) {
+         const std::string prefix = home + "/Games/battlenet";
+         writeText(home + "/.local/share/lutris/games/battlenet-1700000000.yml",
+                   "game:\n  prefix: " + prefix + "\nwine:\n  version: wine-ge-8-26-x86_64\n");
+         makeWinePrefix(prefix);
+         return prefix;
+     },
+     "player", false, true},
 };
 
 } // namespace zelvane::testing

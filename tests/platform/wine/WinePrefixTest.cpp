@@ -195,6 +195,21 @@ TEST_F(WinePrefixTest, DocumentsAreTheShellsPersonalFolderThroughWinesLinks)
     EXPECT_EQ(documentsFolderOf(prefix()), "") << "no user.reg";
 }
 
+TEST_F(WinePrefixTest, AGameOnADriveOfItsOwnIsHeldByThePrefixWithThatDrive)
+{
+    testing::TempDir disk;
+    fs::create_directories(disk / "Games/StarCraft");
+    const std::string other = prefix() + "-other";
+    fs::create_directories(other + "/dosdevices");
+    fs::create_directory_symlink(disk / "Games", other + "/dosdevices/e:");
+    EXPECT_EQ(prefixWithDriveHolding({prefix(), other}, disk / "Games/StarCraft"), other);
+    fs::create_directory_symlink(disk.path(), prefix() + "/dosdevices/d:");
+    EXPECT_EQ(prefixWithDriveHolding({prefix(), other}, disk / "Games/StarCraft"), other)
+        << "the nearer drive";
+    EXPECT_EQ(prefixWithDriveHolding({prefix(), other}, disk / "Other"), prefix());
+    EXPECT_EQ(prefixWithDriveHolding({prefix(), other}, disk.path() + "2/Games"), "") << "only Z:, / for all";
+}
+
 TEST_F(WinePrefixTest, WindowsPathsFollowTheDriveLinksAndIgnoreCase)
 {
     fs::create_directories(prefix() + "/drive_c/users/Public");
