@@ -76,10 +76,11 @@ TEST_F(LaterEditionTest, FoundListedAndCopiedToWhereTheGameLooksInEveryHome)
             EXPECT_EQ(stored(gameKey(), "installpath"), later.install);
             EXPECT_EQ(program.main->scRegistry().ScDir, later.install);
 
-            // The settings window's folder dialog gives the install for a program of it too.
+            // The settings window's folder dialog opens there too, and gives the install for its programs.
             program.main->Config1Click();
             chooseIn("OpenDialog2", later.install + "/x86/StarCraft.exe", openedAt);
             QTest::mouseClick(child<QPushButton>(program.config(), "Button2"), Qt::LeftButton);
+            EXPECT_EQ(openedAt, later.install);
             EXPECT_EQ(stored(gameKey(), "installpath"), later.install);
             EXPECT_EQ(program.main->scRegistry().ScDir, later.install);
             program.config().close();
