@@ -95,7 +95,7 @@ check-sanitize: $(SANITIZE_DIR)/build.ninja
 # Each fuzz target for FUZZ_SECONDS, built with clang's libFuzzer in a build folder of its own.
 FUZZ_DIR ?= build-fuzz
 FUZZ_SECONDS ?= 60
-FUZZ_TARGETS := fuzz_registry fuzz_sendkeys fuzz_mask fuzz_paths fuzz_scenario fuzz_mapfile
+FUZZ_TARGETS := fuzz_registry fuzz_sendkeys fuzz_mask fuzz_paths fuzz_scenario fuzz_mapfile fuzz_productdb
 $(eval $(call configured-folder,$(FUZZ_DIR),fuzz,$(CMAKE_FLAGS)))
 fuzz: $(FUZZ_DIR)/build.ninja
 	@cmake --build $(FUZZ_DIR) --target $(FUZZ_TARGETS)

@@ -11,6 +11,7 @@
 #include "platform/qt/QtDialogs.h"
 #include "platform/qt/QtShell.h"
 #include "platform/std/StdRandom.h"
+#include "platform/wine/GameEdition.h"
 #include "platform/wine/LauncherPrefixes.h"
 #include "platform/wine/WineLaunch.h"
 #include "platform/wine/WinePrefix.h"
@@ -58,11 +59,13 @@ int main(int argc, char* argv[])
     std::unique_ptr<KeySink> keySink = createKeySink();
     SendKeysTyper keyboard(*keySink, dialogs);
     ReportNoticeWindow notice;
-    AppServices services{{fileSystem, shell, dialogs, clock, random, *activator, keyboard, notice},
-                         *store,
-                         gameLocator,
-                         archives,
-                         codePages};
+    EditionFolders gameFolders([wineHome] { return winePrefixesOf(wineHome); });
+    AppServices services{
+        {fileSystem, shell, dialogs, clock, random, *activator, keyboard, notice, gameFolders},
+        *store,
+        gameLocator,
+        archives,
+        codePages};
 
     // Said once, before the windows read the settings: later failures name the file again in their boxes.
     if (std::string warning = unreadableSettingsWarning(settingsFolder); !warning.empty())

@@ -105,7 +105,10 @@ bool FCommonProcedures::PickRandomMap()
 void FCommonProcedures::ScanMaps()
 {
     m_maps.clearMaps();
-    ScanMapFolder(gameMapsFolder(m_services.fileSystem, m_registry.ScDir), BuildMapMask(), true);
+    const std::string mask = BuildMapMask();
+    ScanMapFolder(gameMapsFolder(m_services.fileSystem, m_registry.ScDir), mask, true);
+    for (const std::string& folder : m_services.gameFolders.playerMapFolders(m_registry.ScDir))
+        ScanMapFolder(folder + "/", mask, true);
 }
 
 void FCommonProcedures::SelectMap()

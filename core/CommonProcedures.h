@@ -6,6 +6,7 @@
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "platform/FileSystem.h"
+#include "platform/GameFolders.h"
 #include "platform/KeyTyper.h"
 #include "platform/Random.h"
 #include "platform/Shell.h"
@@ -25,6 +26,7 @@ struct MapServices {
     WindowActivator& windows;
     KeyTyper& keyboard;
     ReportNotice& notice;
+    GameFolders& gameFolders;
 };
 
 // The map operations: scan, collection folder, keyword search, random pick and report.
@@ -50,7 +52,8 @@ public:
     // Selects a random entry of the map list; warns and returns false when the list is empty.
     bool PickRandomMap();
 
-    // The Scan command, less the main window's own part (enabling "Select Map").
+    // The Scan command, less the main window's own part (enabling "Select Map"): the game folder's maps
+    // folder, then the other folders the game lists maps from.
     void ScanMaps();
     // The Select Map command: pick, offer the copy, report the pick to the game's window.
     void SelectMap();

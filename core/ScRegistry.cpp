@@ -11,8 +11,9 @@ constexpr const char* kInstallPathQuestion = "Starcraft.exe path  not found want
 
 } // namespace
 
-FScRegistry::FScRegistry(SettingsStore& store, Dialogs& dialogs, ExecutableDialog& executableDialog)
-    : m_store(store), m_dialogs(dialogs), m_executableDialog(executableDialog)
+FScRegistry::FScRegistry(SettingsStore& store, Dialogs& dialogs, ExecutableDialog& executableDialog,
+                         GameFolders& gameFolders)
+    : m_store(store), m_dialogs(dialogs), m_executableDialog(executableDialog), m_gameFolders(gameFolders)
 {
 }
 
@@ -42,9 +43,11 @@ std::string FScRegistry::GetInstallPath()
     auto key = m_store.openKey(StoreRoot::LocalMachine, kGameKey, true);
     if (!key)
         return m_dialogs.confirm(kInstallPathQuestion) ? askForGameFolder() : std::string();
+    // A program folder recorded before is taken for its install: maps made beside the program would stop
+    // the game from finding its data.
     std::string path = key->readString("Installpath");
     if (!path.empty())
-        return path;
+        return m_gameFolders.gameFolderOf(path);
     if (!m_dialogs.confirm(kInstallPathQuestion))
         return {};
     key->writeString("Installpath", askForGameFolder());
@@ -58,11 +61,17 @@ void FScRegistry::SetInstallPath(const std::string& dir)
         key->writeString("Installpath", dir);
 }
 
+std::string FScRegistry::gameFolderOfFile(const std::string& path)
+{
+    std::string folder = folderPart(path);
+    return folder.empty() ? folder : m_gameFolders.gameFolderOf(folder);
+}
+
 std::string FScRegistry::askForGameFolder()
 {
     // Confirmed or cancelled, the dialog's file name is what counts.
     m_executableDialog.runExecutableDialog();
-    return folderPart(m_executableDialog.executableDialogFileName());
+    return gameFolderOfFile(m_executableDialog.executableDialogFileName());
 }
 
 } // namespace zelvane

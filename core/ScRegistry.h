@@ -2,6 +2,7 @@
 
 #include "core/MainView.h"
 #include "platform/Dialogs.h"
+#include "platform/GameFolders.h"
 #include "platform/SettingsStore.h"
 
 #include <string>
@@ -17,7 +18,8 @@ inline constexpr const char* kDefaultWindowName = "Brood war";
 // own key and releases it before returning; store failures propagate as StoreError.
 class FScRegistry final {
 public:
-    FScRegistry(SettingsStore& store, Dialogs& dialogs, ExecutableDialog& executableDialog);
+    FScRegistry(SettingsStore& store, Dialogs& dialogs, ExecutableDialog& executableDialog,
+                GameFolders& gameFolders);
 
     std::string ScDir;
     std::string StarcraftExe;
@@ -33,6 +35,9 @@ public:
     std::string GetInstallPath();
     // Records `dir` as the game folder when the game's key exists.
     void SetInstallPath(const std::string& dir);
+    // The game folder for the file `path` chosen in it: its folder, or the install that folder is a program
+    // folder of.
+    std::string gameFolderOfFile(const std::string& path);
 
 private:
     std::string askForGameFolder();
@@ -40,6 +45,7 @@ private:
     SettingsStore& m_store;
     Dialogs& m_dialogs;
     ExecutableDialog& m_executableDialog;
+    GameFolders& m_gameFolders;
 };
 
 } // namespace zelvane

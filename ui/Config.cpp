@@ -1,6 +1,5 @@
 #include "ui/Config.h"
 
-#include "core/Paths.h"
 #include "core/ScRegistry.h"
 #include "platform/qt/ByteText.h"
 #include "ui/HandlerGuard.h"
@@ -208,7 +207,7 @@ void TConfigForm::Button2Click()
 
 void TConfigForm::OpenDialog2SelectionChange(const std::string& path)
 {
-    std::string folder = folderPart(path);
+    std::string folder = m_registry.gameFolderOfFile(path);
     m_editScDir->setText(fromBytes(folder));
     runHandler(m_dialogs, [&] {
         m_registry.SetInstallPath(folder);

@@ -165,7 +165,8 @@ void Tmainform::setForms(FormSource aboutForm, FormSource configForm, FormSource
 
 void Tmainform::FormCreate()
 {
-    m_scRegistry = std::make_unique<FScRegistry>(m_services.store, m_services.dialogs, *this);
+    m_scRegistry =
+        std::make_unique<FScRegistry>(m_services.store, m_services.dialogs, *this, m_services.gameFolders);
     m_commonProcedures = std::make_unique<FCommonProcedures>(*m_scRegistry, *this, *this, m_services);
     runHandler(m_services.dialogs, [this] { m_scRegistry->LoadSettings(); });
 }

@@ -3,6 +3,7 @@
 #include "core/ScRegistry.h"
 #include "fakes/FakeDialogs.h"
 #include "fakes/FakeMainView.h"
+#include "fakes/FakeServices.h"
 #include "fakes/TempDir.h"
 #include "platform/winereg/RegHive.h"
 #include "platform/winereg/WineRegistry.h"
@@ -78,7 +79,8 @@ struct LargeStore {
     testing::FakeDialogs dialogs;
     testing::FakeMainView view;
     WineRegistryStore store{dir.path()};
-    FScRegistry registry{store, dialogs, view};
+    testing::FakeGameFolders gameFolders;
+    FScRegistry registry{store, dialogs, view, gameFolders};
     std::size_t size = 0;
 };
 

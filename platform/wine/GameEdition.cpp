@@ -2,6 +2,8 @@
 
 #include "base/Ascii.h"
 #include "platform/posix/PosixFileSystem.h"
+#include "platform/wine/WineLaunch.h"
+#include "platform/wine/WinePrefix.h"
 
 #include <string_view>
 
@@ -40,6 +42,29 @@ std::string installFolderOf(const std::string& folder)
         return folder;
     const std::string parent = trimmed.substr(0, slash);
     return editionOf(parent) == GameEdition::Later ? parent : folder;
+}
+
+std::vector<std::string> playerMapFoldersOf(const std::string& installFolder, const PrefixList& prefixes)
+{
+    if (installFolder.empty() || editionOf(installFolder) != GameEdition::Later)
+        return {};
+    // A folder in drive_c is held as a program there is.
+    std::string prefix = prefixHolding(installFolder);
+    if (prefix.empty() && prefixes)
+        prefix = prefixWithDriveHolding(prefixes(), installFolder);
+    const std::string documents = documentsFolderOf(prefix);
+    if (documents.empty())
+        return {};
+    // Found as the game finds it, without regard to case, and only when it is there: the game makes it.
+    PosixFileSystem files;
+    std::string folder = documents;
+    for (const char* part : {"StarCraft", "Maps"}) {
+        const std::string name = files.entryNamed(folder, part);
+        if (name.empty() || !files.folderExists(folder + "/" + name))
+            return {};
+        folder += "/" + name;
+    }
+    return {folder};
 }
 
 } // namespace zelvane

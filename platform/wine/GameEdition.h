@@ -1,6 +1,11 @@
 #pragma once
 
+#include "platform/GameFolders.h"
+
+#include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace zelvane {
 
@@ -18,5 +23,30 @@ GameEdition editionOf(const std::string& folder);
 // later-edition install, that install, since the game looks for its data and maps there and a folder made
 // beside its program makes it miss them; else `folder` itself.
 std::string installFolderOf(const std::string& folder);
+
+// The folders the game lists the player's own maps from, besides its install's maps folder: for the later
+// edition, <Documents>/StarCraft/Maps of the Wine prefix that holds the install (the documents folder from
+// that prefix's registry; the maps downloaded from games go to Download/ inside it), when it exists; none for
+// the classic game, which lists only its install's.
+// An install outside every prefix's drive_c, on a drive of its own, is looked for in the drives of
+// `prefixes`, asked only then.
+using PrefixList = std::function<std::vector<std::string>()>;
+std::vector<std::string> playerMapFoldersOf(const std::string& installFolder, const PrefixList& prefixes);
+
+// The game's folders by these rules, for the map operations and the settings; `prefixes` are the Wine
+// prefixes an install on a drive of its own may belong to.
+class EditionFolders final : public GameFolders {
+public:
+    explicit EditionFolders(PrefixList prefixes = {}) : m_prefixes(std::move(prefixes)) {}
+
+    std::string gameFolderOf(const std::string& folder) override { return installFolderOf(folder); }
+    std::vector<std::string> playerMapFolders(const std::string& gameFolder) override
+    {
+        return playerMapFoldersOf(gameFolder, m_prefixes);
+    }
+
+private:
+    PrefixList m_prefixes;
+};
 
 } // namespace zelvane

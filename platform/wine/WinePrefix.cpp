@@ -4,6 +4,7 @@
 #include "base/WineName.h"
 #include "platform/posix/HomeFolder.h"
 #include "platform/posix/WholeFile.h"
+#include "platform/wine/ProductDb.h"
 #include "platform/winereg/RegHive.h"
 
 #include <algorithm>
@@ -24,10 +25,27 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Where installers of the game record it, below the machine root; the second is where a 32-bit
-// installer's writes land in a 64-bit prefix.
-const char* const kGameKeys[] = {"Software\\Blizzard Entertainment\\Starcraft",
-                                 "Software\\Wow6432Node\\Blizzard Entertainment\\Starcraft"};
+// Where the game's installers record it, below the machine root, in the order they are believed: the game's
+// own key, then the key of the list of installed programs that Battle.net writes for the later edition.
+// Each in both views: Wow6432Node is where a 32-bit installer's writes land in a 64-bit prefix.
+struct GameRecord {
+    const char* key;
+    const char* value;
+};
+const GameRecord kGameRecords[] = {
+    {"Software\\Blizzard Entertainment\\Starcraft", "InstallPath"},
+    {"Software\\Wow6432Node\\Blizzard Entertainment\\Starcraft", "InstallPath"},
+    {"Software\\Wow6432Node\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\StarCraft", "InstallLocation"},
+    {"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\StarCraft", "InstallLocation"},
+};
+
+// The user's registry key of the shell's folders, and how much of that registry is read at most.
+const char* const kShellFolders = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
+constexpr std::size_t kUserRegistryLimit = 64 << 20;
+
+// Battle.net's record of its installs, and the game's product code there.
+const char* const kProductDb = "C:\\ProgramData\\Battle.net\\Agent\\product.db";
+const char* const kGameProduct = "s1";
 
 bool isFolder(const std::string& path)
 {
@@ -78,7 +96,7 @@ bool isDriveLetter(char c)
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
 
-// Whether the registry file may hold one of kGameKeys: a section whose name ends in the game's. A prefix's
+// Whether the registry file may hold one of kGameRecords: a section whose name ends in the game's. A prefix's
 // system.reg runs to megabytes, and most prefixes hold other games: those are passed over unparsed, read
 // through a small buffer.
 bool mayHoldGameKey(const std::string& registryFile)
@@ -95,14 +113,13 @@ bool mayHoldGameKey(const std::string& registryFile)
     });
 }
 
-// The game folders the hive records, in the order of kGameKeys.
+// The game folders the hive records, in the order of kGameRecords.
 std::vector<std::string> recordedPaths(const reg::Hive& hive)
 {
     std::vector<std::string> paths;
-    for (const char* key : kGameKeys) {
+    for (const auto& [key, value] : kGameRecords) {
         const reg::KeyValues values = hive.values(key);
-        if (std::optional<std::string> text =
-                values.contains("InstallPath") ? values.text("InstallPath") : std::nullopt)
+        if (std::optional<std::string> text = values.contains(value) ? values.text(value) : std::nullopt)
             paths.push_back(std::move(*text));
     }
     return paths;
@@ -119,8 +136,21 @@ std::vector<std::string> recordedIn(const std::string& registryFile)
     return hive ? recordedPaths(*hive) : std::vector<std::string>();
 }
 
-std::string firstFolder(const std::string& prefix, const std::vector<std::string>& recorded)
+// What Battle.net's product.db records of the game; empty when it records nothing or there is none.
+std::string battleNetRecord(const std::string& prefix)
 {
+    const std::string file = linuxPathInPrefix(prefix, kProductDb);
+    return file.empty() ? std::string() : productInstallPathIn(file, kGameProduct).value_or(std::string());
+}
+
+// The first of the recorded game folders that exists: Battle.net's before the registry's, as Battle.net
+// installs and updates the later edition and keeps its record current, while the registry's may be left
+// from an older install.
+std::string firstFolder(const std::string& prefix, const std::string& battleNet,
+                        const std::vector<std::string>& recorded)
+{
+    if (std::string folder = linuxPathInPrefix(prefix, battleNet); isFolder(folder))
+        return folder;
     for (const std::string& path : recorded)
         if (std::string folder = linuxPathInPrefix(prefix, path); isFolder(folder))
             return folder;
@@ -156,13 +186,13 @@ Recorded recordedNow(const std::string& prefix, const Recorded* known)
     if (known && known->device == info.st_dev && known->inode == info.st_ino && known->size == info.st_size &&
         known->changed == info.st_mtim)
         return *known;
-    return {info.st_dev, info.st_ino, info.st_size, info.st_mtim, recordedIn(registryFile)};
+    return {info.st_dev, info.st_ino, info.st_size, info.st_mtim, recordedIn(registryFile), {}};
 }
 
 // The game in `prefix` from what its registry records; nothing when there is none.
 std::optional<Candidate> gameIn(const std::string& prefix, const Recorded& recorded)
 {
-    std::string folder = firstFolder(prefix, recorded.paths);
+    std::string folder = firstFolder(prefix, recorded.battleNet, recorded.paths);
     struct stat info {};
     if (folder.empty() || ::stat(folder.c_str(), &info) != 0)
         return std::nullopt;
@@ -179,7 +209,11 @@ std::vector<Recorded> recordedIn(const std::vector<std::string>& prefixes,
     const auto work = [&] {
         for (std::size_t i; (i = next++) < prefixes.size();) {
             try {
-                recorded[i] = prefixes[i].empty() ? Recorded{} : recordedNow(prefixes[i], known[i]);
+                if (prefixes[i].empty())
+                    continue;
+                recorded[i] = recordedNow(prefixes[i], known[i]);
+                // A few kilobytes: read each time rather than kept.
+                recorded[i].battleNet = battleNetRecord(prefixes[i]);
             } catch (const std::exception&) {
                 recorded[i] = {}; // a prefix that cannot be read holds nothing
             }
@@ -232,9 +266,43 @@ std::string linuxPathInPrefix(const std::string& prefix, const std::string& wind
     return path;
 }
 
+std::string prefixWithDriveHolding(const std::vector<std::string>& prefixes, const std::string& path)
+{
+    // The drive nearest to the path wins; Wine gives every prefix Z: for the whole file system, which tells
+    // none apart.
+    const std::string wanted = fs::path(path).lexically_normal().string();
+    std::string found;
+    std::size_t nearest = 0;
+    for (const std::string& prefix : prefixes)
+        for (char letter = 'a'; letter <= 'z'; ++letter)
+            if (const std::string drive = driveFolder(prefix, letter);
+                drive.size() > nearest && drive != "/" &&
+                (wanted == drive || wanted.starts_with(drive + "/"))) {
+                found = prefix;
+                nearest = drive.size();
+            }
+    return found;
+}
+
+std::string documentsFolderOf(const std::string& prefix)
+{
+    std::string content;
+    // The user's registry is some hundreds of kilobytes.
+    if (prefix.empty() || posix::readWholeFile(join(prefix, "user.reg"), content, kUserRegistryLimit) !=
+                              posix::ReadResult::Read)
+        return {};
+    const std::optional<reg::Hive> hive = reg::Hive::parse(std::move(content));
+    const std::optional<std::string> personal =
+        hive ? hive->values(kShellFolders).text("Personal") : std::nullopt;
+    std::string folder = personal ? linuxPathInPrefix(prefix, *personal) : std::string();
+    return isFolder(folder) ? folder : std::string();
+}
+
 std::string installedGameFolder(const std::string& prefix)
 {
-    return prefix.empty() ? std::string() : firstFolder(prefix, recordedIn(join(prefix, "system.reg")));
+    return prefix.empty()
+               ? std::string()
+               : firstFolder(prefix, battleNetRecord(prefix), recordedIn(join(prefix, "system.reg")));
 }
 
 WinePrefixLocator::WinePrefixLocator(std::string prefix)

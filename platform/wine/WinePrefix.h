@@ -30,8 +30,19 @@ struct WineHome {
 // the drive has no link or a part does not exist.
 std::string linuxPathInPrefix(const std::string& prefix, const std::string& windowsPath);
 
-// The game folder that the game's installer recorded in the prefix's machine registry, as a Linux path;
-// empty when the registry names none or the folder does not exist.
+// The prefix among `prefixes` with a drive (a dosdevices link, C: included) whose folder holds `path`, as a
+// game installed on a drive of its own is: the drive nearest to `path`, the first such prefix; empty when
+// none has one but the whole file system.
+std::string prefixWithDriveHolding(const std::vector<std::string>& prefixes, const std::string& path);
+
+// The Linux path of the documents folder of the prefix's user: the shell's "Personal" folder that the
+// prefix's user.reg records (Wine links it to the player's own documents folder; Proton's user, steamuser,
+// has a plain folder), through the prefix's drive links; empty when it records none that exists.
+std::string documentsFolderOf(const std::string& prefix);
+
+// The game folder that the game's installer recorded in the prefix, as a Linux path: in Battle.net's
+// product.db, else in the machine registry (the game's InstallPath, then the InstallLocation of the list of
+// installed programs); empty when none names a folder that exists.
 std::string installedGameFolder(const std::string& prefix);
 
 // The game folder in one of several Wine prefixes, else the first prefix's drive_c that exists. Where more
@@ -56,6 +67,7 @@ public:
         off_t size = -1;
         std::timespec changed{};
         std::vector<std::string> paths; // the Windows paths of the game folder, in the order looked at
+        std::string battleNet;          // the one Battle.net's product.db records, read each time afresh
     };
 
 private:

@@ -121,6 +121,24 @@ TEST_F(ScRegistryTest, MissingInstallPathAsksAndStoresTheExecutablesFolder)
     EXPECT_EQ(store.keys[kGame]["installpath"].text, "/games/sc");
 }
 
+// A program chosen in an install's program folder, or such a folder recorded before, gives the install:
+// maps made beside the program stop the game from finding its data.
+TEST_F(ScRegistryTest, AProgramFolderOfAnInstallGivesTheInstall)
+{
+    gameFolders.programFolder = "/games/sc/x86_64";
+    gameFolders.install = "/games/sc";
+    dialogs.answers = {true};
+    view.dialogScript = {"/games/sc/x86_64/StarCraft.exe"};
+    EXPECT_EQ(registry.GetInstallPath(), "/games/sc");
+    EXPECT_EQ(store.keys[kGame]["installpath"].text, "/games/sc");
+
+    store.keys[kGame] = {{"installpath", {"/games/sc/x86_64"}}};
+    EXPECT_EQ(registry.GetInstallPath(), "/games/sc");
+    EXPECT_EQ(store.keys[kGame]["installpath"].text, "/games/sc/x86_64") << "the record is left as it was";
+    EXPECT_EQ(registry.gameFolderOfFile("/games/sc/x86_64/StarCraft.exe"), "/games/sc");
+    EXPECT_EQ(registry.gameFolderOfFile("/games/sc/Maps/(2)Valley.scm"), "/games/sc/Maps");
+}
+
 TEST_F(ScRegistryTest, ExecutableInTheRootGivesTheRoot)
 {
     dialogs.answers = {true};

@@ -85,6 +85,27 @@ TEST_F(ScanTest, WalksDepthFirstWithEachFoldersFilesBeforeItsSubfolders)
     EXPECT_EQ(scan("All", "All Maps"), first) << "a second scan replaces the first with the same entries";
 }
 
+// The later edition lists the player's own maps after its install's, each folder by the same rules.
+TEST_F(ScanTest, ThePlayersMapFoldersFollowTheInstallsByTheSameRules)
+{
+    TempDir documents;
+    const std::string own = documents / "StarCraft/Maps";
+    for (const char* rel : {"(2)Shipped.scm", "(4)Shipped.scx"})
+        file(rel);
+    for (const char* rel :
+         {"(2)Own.scm", "(4)Own.scx", ".hidden/(2)Hidden.scm", "Download/(2)Downloaded.scm"}) {
+        fs::create_directories(fs::path(own + "/" + rel).parent_path());
+        std::ofstream(own + "/" + rel) << "map";
+    }
+    gameFolders.gameFolder = game.path();
+    gameFolders.playerFolders = {own, documents / "missing"};
+    EXPECT_EQ(scan("All", "2 Player maps"),
+              (std::vector<std::string>{maps() + "(2)Shipped.scm", own + "/(2)Own.scm",
+                                        own + "/Download/(2)Downloaded.scm"}));
+    gameFolders.playerFolders = {};
+    EXPECT_EQ(scan("All", "2 Player maps"), under({"(2)Shipped.scm"})) << "the classic game: one folder";
+}
+
 TEST_F(ScanTest, HiddenFilesAreListedButHiddenFoldersAreNotEntered)
 {
     for (const char* rel : {".hidden.scm", ".secret/in-hidden.scm", "visible/.also-hidden.scx"})

@@ -33,10 +33,11 @@ template <typename ShellType> struct CoreWiringWith {
     FakeWindows windows;
     FakeKeyTyper keyboard;
     FakeNotice notice;
-    FScRegistry registry{store, dialogs, view};
+    FakeGameFolders gameFolders;
+    FScRegistry registry{store, dialogs, view, gameFolders};
     FCommonProcedures procedures{
         registry, view, view,
-        MapServices{fileSystem, shell, dialogs, clock, random, windows, keyboard, notice}};
+        MapServices{fileSystem, shell, dialogs, clock, random, windows, keyboard, notice, gameFolders}};
 };
 
 using CoreWiring = CoreWiringWith<FakeShell>;

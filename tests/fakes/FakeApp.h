@@ -9,6 +9,7 @@
 #include "platform/iconv/IconvCodePages.h"
 #include "platform/posix/IsolatedArchives.h"
 #include "platform/posix/PosixFileSystem.h"
+#include "platform/wine/GameEdition.h"
 #include "platform/wine/LauncherPrefixes.h"
 #include "platform/wine/WinePrefix.h"
 #include "ui/AppServices.h"
@@ -81,12 +82,15 @@ struct FakeApp {
     // prefixes of that home.
     TempDir wineHome;
     std::optional<WineHome> launcherHome;
-    WinePrefixLocator gameLocator{[this] {
+    std::vector<std::string> prefixes() const
+    {
         return launcherHome ? winePrefixesOf(*launcherHome) : std::vector<std::string>{wineHome / "prefix"};
-    }};
+    }
+    WinePrefixLocator gameLocator{[this] { return prefixes(); }};
     IsolatedArchives archives{ZELVANE_TEST_ARCHIVE_READER};
     IconvCodePages codePages;
-    AppServices services{{fileSystem, shell, dialogs, clock, random, windows, keyboard, notice},
+    EditionFolders gameFolders{[this] { return prefixes(); }};
+    AppServices services{{fileSystem, shell, dialogs, clock, random, windows, keyboard, notice, gameFolders},
                          store,
                          gameLocator,
                          archives,

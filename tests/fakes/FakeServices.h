@@ -3,6 +3,7 @@
 #include "core/MainView.h"
 #include "core/ReportNotice.h"
 #include "platform/Clock.h"
+#include "platform/GameFolders.h"
 #include "platform/KeyTyper.h"
 #include "platform/Random.h"
 #include "platform/Shell.h"
@@ -123,6 +124,25 @@ private:
         FakeKeyTyper& typer;
         std::string keys;
     };
+};
+
+// The game's folders as a test sets them: a program folder and the install it belongs to, and the player's
+// map folders of one game folder; every other folder is a game folder of its own with no others.
+class FakeGameFolders final : public GameFolders {
+public:
+    std::string programFolder;
+    std::string install;
+    std::string gameFolder;
+    std::vector<std::string> playerFolders;
+
+    std::string gameFolderOf(const std::string& folder) override
+    {
+        return !programFolder.empty() && folder == programFolder ? install : folder;
+    }
+    std::vector<std::string> playerMapFolders(const std::string& folder) override
+    {
+        return folder == gameFolder ? playerFolders : std::vector<std::string>();
+    }
 };
 
 } // namespace zelvane::testing

@@ -10,6 +10,7 @@
 #include "platform/posix/PosixFileSystem.h"
 #include "platform/qt/QtDialogs.h"
 #include "platform/qt/QtShell.h"
+#include "platform/wine/GameEdition.h"
 #include "platform/wine/WineLaunch.h"
 #include "platform/wine/WinePrefix.h"
 #include "ui/MainForm.h"
@@ -97,8 +98,9 @@ protected:
     WinePrefixLocator m_locator{m_temp / "no prefix"};
     IsolatedArchives m_archives{ZELVANE_TEST_ARCHIVE_READER};
     IconvCodePages m_codePages;
+    EditionFolders m_gameFolders;
     AppServices m_services{
-        {m_fileSystem, m_shell, m_dialogs, m_clock, m_random, m_windows, m_keyboard, m_notice},
+        {m_fileSystem, m_shell, m_dialogs, m_clock, m_random, m_windows, m_keyboard, m_notice, m_gameFolders},
         m_store,
         m_locator,
         m_archives,

@@ -18,6 +18,8 @@
 #include "platform/x11/X11KeySink.h"
 #include "platform/x11/X11WindowActivator.h"
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <utility>
 
@@ -151,10 +153,11 @@ protected:
     X11KeySink keySink;
     SendKeysTyper keyboard{keySink, dialogs};
     FakeNotice notice;
-    FScRegistry registry{store, dialogs, view};
+    FakeGameFolders gameFolders;
+    FScRegistry registry{store, dialogs, view, gameFolders};
     FCommonProcedures procedures{
         registry, view, view,
-        MapServices{fileSystem, shell, dialogs, clock, random, windows, keyboard, notice}};
+        MapServices{fileSystem, shell, dialogs, clock, random, windows, keyboard, notice, gameFolders}};
 };
 
 // Every character a person can type on the layout arrives, dead-key characters too (^ ` ´ on de exist
@@ -188,6 +191,24 @@ TEST_F(ReportInWine, ReportsArriveExactOnEachLayout)
         }
         EXPECT_EQ(keyBoxes(), std::vector<std::string>(missing, "Invalid KeyName"));
     }
+}
+
+// The later edition's program runs from its install's x86_64 folder, under the name the game's program has.
+TEST_F(ReportInWine, ReachesTheLaterEditionsProgramByTheDefaultWindowName)
+{
+    TempDir install;
+    for (const char* folder : {"/Data/data", "/Maps", "/x86_64"})
+        std::filesystem::create_directories(install / folder);
+    std::ofstream(install / ".build.info") << "Branch!STRING:0|Active!DEC:1\n";
+    const std::string program = install / "x86_64/StarCraft.exe";
+    std::filesystem::copy_file(ZELVANE_WINE_RECEIVER, program);
+    WineReceiver game(wine(), "Brood War", {}, program);
+    ASSERT_TRUE(game.ready());
+
+    store.keys[FakeStore::id(StoreRoot::CurrentUser, kProgramKey)] = {{"starcraftexe", {program}}};
+    registry.LoadSettings();
+    ASSERT_EQ(registry.WindowName, kDefaultWindowName);
+    EXPECT_EQ(game.nextLine(), selectMap("(2)Shipped.scm", registry.WindowName));
 }
 
 TEST_F(ReportInWine, ReachesTheWindowBehindAnotherMinimisedOrInAVirtualDesktop)

@@ -139,11 +139,13 @@ std::string WineSession::windowsPath(const std::string& unixPath)
     return path;
 }
 
-WineReceiver::WineReceiver(const WineSession& wine, const std::string& title, Options options)
+WineReceiver::WineReceiver(const WineSession& wine, const std::string& title, Options options,
+                           const std::string& program)
     : m_output(m_folder / "received.txt")
 {
-    std::vector<std::string> arguments{WineSession::windowsPath(ZELVANE_WINE_RECEIVER),
-                                       WineSession::windowsPath(m_output), title};
+    std::vector<std::string> arguments{
+        WineSession::windowsPath(program.empty() ? ZELVANE_WINE_RECEIVER : program),
+        WineSession::windowsPath(m_output), title};
     if (options.minimized)
         arguments.emplace_back("minimized");
     if (!options.desktop.empty())

@@ -82,7 +82,9 @@ public:
         std::string desktop;    // inside the Wine virtual desktop of this name, which has no blank
     };
 
-    WineReceiver(const WineSession& wine, const std::string& title, Options options);
+    // With a `program`, the receiver copied there, as a game's program; else where it is built.
+    WineReceiver(const WineSession& wine, const std::string& title, Options options,
+                 const std::string& program = {});
     WineReceiver(const WineSession& wine, const std::string& title) : WineReceiver(wine, title, Options{}) {}
 
     // The window is up and its X window carries the title; false when it did not come up in time.

@@ -1,5 +1,6 @@
 #include "platform/wine/WinePrefix.h"
 
+#include "fakes/ProductDbBytes.h"
 #include "fakes/TempDir.h"
 #include "platform/winereg/StoreTestFiles.h"
 
@@ -83,6 +84,23 @@ TEST_F(WinePrefixTest, FindsTheGameTheInstallerRecorded)
          key64 + "\"InstallPath\"=str(2):\"C:/Program Files (x86)/StarCraft\"\n", true},
         {"first key names a missing folder, the second the game",
          key64 + "\"InstallPath\"=\"C:\\\\Games\\\\Old\"\n" + keyWow + installed, true},
+        {"Battle.net's entry in the list of installed programs, 32-bit view",
+         "\n[Software\\\\Wow6432Node\\\\Microsoft\\\\Windows\\\\CurrentVersion\\\\Uninstall\\\\StarCraft] 1\n"
+         "\"InstallLocation\"=\"C:\\\\Program Files (x86)\\\\StarCraft\"\n",
+         true},
+        {"the same in the 64-bit view",
+         "\n[Software\\\\Microsoft\\\\Windows\\\\CurrentVersion\\\\Uninstall\\\\StarCraft] 1\n"
+         "\"InstallLocation\"=\"C:\\\\Program Files (x86)\\\\StarCraft\"\n",
+         true},
+        {"the game's own key names a missing folder, the list of programs the game",
+         key64 + "\"InstallPath\"=\"C:\\\\Games\\\\Old\"\n" +
+             "\n[Software\\\\Microsoft\\\\Windows\\\\CurrentVersion\\\\Uninstall\\\\StarCraft] 1\n"
+             "\"InstallLocation\"=\"C:\\\\Program Files (x86)\\\\StarCraft\"\n",
+         true},
+        {"another program's entry in that list",
+         "\n[Software\\\\Microsoft\\\\Windows\\\\CurrentVersion\\\\Uninstall\\\\Diablo] 1\n"
+         "\"InstallLocation\"=\"C:\\\\Program Files (x86)\\\\StarCraft\"\n",
+         false},
         {"missing key", "\n[Software\\\\Blizzard Entertainment\\\\Diablo]\n" + installed, false},
         {"key without the value", key64 + "\"Installdir\"=\"C:\\\\Program Files (x86)\\\\StarCraft\"\n",
          false},
@@ -104,6 +122,92 @@ TEST_F(WinePrefixTest, FindsTheGameTheInstallerRecorded)
     fs::remove(prefix() + "/system.reg");
     EXPECT_EQ(installedGameFolder(prefix()), "") << "no system.reg";
     EXPECT_EQ(installedGameFolder(prefix() + "/nowhere"), "") << "no prefix";
+}
+
+// Battle.net's record comes first: it installs and updates the later edition, while the registry may still
+// name an older install in the same prefix.
+TEST_F(WinePrefixTest, FindsTheGameBattleNetRecordedBeforeTheRegistrysRecord)
+{
+    const std::string older = prefix() + "/drive_c/Games/StarCraft";
+    fs::create_directories(older);
+    const std::string olderKey = "\n[Software\\\\Blizzard Entertainment\\\\Starcraft] 1\n"
+                                 "\"InstallPath\"=\"C:\\\\Games\\\\StarCraft\"\n";
+    const std::string recorded = "C:/Program Files (x86)/StarCraft";
+    struct Case {
+        const char* what;
+        std::string productDb;
+        const char* agentFolder;
+        std::string found;
+    };
+    const Case cases[] = {
+        {"Battle.net's record", testing::productDbBytes({{"agent", "agent", "C:/x"}, {"s1", "s1", recorded}}),
+         "ProgramData/Battle.net/Agent", game()},
+        {"the folders in another case",
+         testing::productDbBytes({{"s1", "s1", "c:/program files (x86)/starcraft/"}}),
+         "programdata/battle.net/AGENT", game()},
+        {"a record of another game only", testing::productDbBytes({{"s2", "s2", recorded}}),
+         "ProgramData/Battle.net/Agent", older},
+        {"a record naming a missing folder", testing::productDbBytes({{"s1", "s1", "C:/Gone"}}),
+         "ProgramData/Battle.net/Agent", older},
+        {"a record cut short", testing::productDbBytes({{"s1", "s1", recorded}}).substr(0, 20),
+         "ProgramData/Battle.net/Agent", older},
+    };
+    writeSystemReg(olderKey);
+    for (const Case& c : cases) {
+        fs::remove_all(prefix() + "/drive_c/ProgramData");
+        fs::create_directories(prefix() + "/drive_c/" + c.agentFolder);
+        testing::writeBytes(prefix() + "/drive_c/" + c.agentFolder + "/product.db", c.productDb);
+        EXPECT_EQ(installedGameFolder(prefix()), c.found) << c.what;
+        EXPECT_EQ(WinePrefixLocator(prefix()).startFolder(), c.found) << c.what;
+    }
+}
+
+TEST_F(WinePrefixTest, DocumentsAreTheShellsPersonalFolderThroughWinesLinks)
+{
+    testing::TempDir player;
+    fs::create_directories(prefix() + "/drive_c/users/bob");
+    fs::create_directory_symlink(player.path(), prefix() + "/drive_c/users/bob/Documents");
+    fs::create_directories(prefix() + "/drive_c/users/steamuser/Documents");
+    const auto userReg = [](const std::string& values) {
+        return "WINE REGISTRY Version 2\n;; All keys relative to "
+               "\\\\User\\\\S-1-5-21-0-0-0-1000\n\n#arch=win64\n"
+               "\n[Software\\\\Microsoft\\\\Windows\\\\CurrentVersion\\\\Explorer\\\\Shell Folders] 1\n"
+               "#time=1d9f0c2b3a4e5f6\n" +
+               values;
+    };
+    const std::pair<std::string, std::string> cases[] = {
+        {userReg("\"Personal\"=\"C:\\\\users\\\\bob\\\\Documents\"\n"),
+         prefix() + "/drive_c/users/bob/Documents"},
+        {userReg("\"Personal\"=\"C:\\\\users\\\\steamuser\\\\Documents\"\n"),
+         prefix() + "/drive_c/users/steamuser/Documents"},
+        {userReg("\"Personal\"=\"C:\\\\users\\\\gone\\\\Documents\"\n"), ""},
+        {userReg("\"My Music\"=\"C:\\\\users\\\\bob\\\\Music\"\n"), ""},
+        {"not a registry\n", ""},
+    };
+    for (const auto& [content, documents] : cases) {
+        writeBytes(prefix() + "/user.reg", content);
+        EXPECT_EQ(documentsFolderOf(prefix()), documents) << content;
+    }
+    writeBytes(prefix() + "/user.reg", cases[0].first);
+    EXPECT_TRUE(fs::equivalent(documentsFolderOf(prefix()), player.path()))
+        << "Wine's link to the player's own";
+    fs::remove(prefix() + "/user.reg");
+    EXPECT_EQ(documentsFolderOf(prefix()), "") << "no user.reg";
+}
+
+TEST_F(WinePrefixTest, AGameOnADriveOfItsOwnIsHeldByThePrefixWithThatDrive)
+{
+    testing::TempDir disk;
+    fs::create_directories(disk / "Games/StarCraft");
+    const std::string other = prefix() + "-other";
+    fs::create_directories(other + "/dosdevices");
+    fs::create_directory_symlink(disk / "Games", other + "/dosdevices/e:");
+    EXPECT_EQ(prefixWithDriveHolding({prefix(), other}, disk / "Games/StarCraft"), other);
+    fs::create_directory_symlink(disk.path(), prefix() + "/dosdevices/d:");
+    EXPECT_EQ(prefixWithDriveHolding({prefix(), other}, disk / "Games/StarCraft"), other)
+        << "the nearer drive";
+    EXPECT_EQ(prefixWithDriveHolding({prefix(), other}, disk / "Other"), prefix());
+    EXPECT_EQ(prefixWithDriveHolding({prefix(), other}, disk.path() + "2/Games"), "") << "only Z:, / for all";
 }
 
 TEST_F(WinePrefixTest, WindowsPathsFollowTheDriveLinksAndIgnoreCase)

@@ -3,6 +3,7 @@
 #include "core/ScRegistry.h"
 #include "fakes/FakeDialogs.h"
 #include "fakes/FakeMainView.h"
+#include "fakes/FakeServices.h"
 #include "fakes/HangGuard.h"
 #include "fakes/TempDir.h"
 #include "platform/winereg/RegHive.h"
@@ -94,7 +95,8 @@ protected:
     WineRegistryStore m_store{m_dir / "zelvane"};
     FakeDialogs m_dialogs;
     FakeMainView m_view;
-    FScRegistry m_registry{m_store, m_dialogs, m_view};
+    FakeGameFolders m_gameFolders;
+    FScRegistry m_registry{m_store, m_dialogs, m_view, m_gameFolders};
 };
 
 TEST_F(SettingsFaultTest, SpecialFilesInPlaceOfTheStoreReadAsUnreadable)

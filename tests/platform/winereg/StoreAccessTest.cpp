@@ -4,6 +4,7 @@
 #include "core/ScRegistry.h"
 #include "fakes/FakeDialogs.h"
 #include "fakes/FakeMainView.h"
+#include "fakes/FakeServices.h"
 #include "fakes/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -82,7 +83,8 @@ std::string settingsUsedAndSaveRefused(const std::string& folder, const std::str
     WineRegistryStore store(folder);
     testing::FakeDialogs dialogs;
     testing::FakeMainView view;
-    FScRegistry registry(store, dialogs, view);
+    testing::FakeGameFolders gameFolders;
+    FScRegistry registry(store, dialogs, view, gameFolders);
     registry.LoadSettings();
     if (registry.StarcraftExe != "C:\\sc.exe" || registry.WindowName != "Brood War")
         return "the settings were not used: '" + registry.WindowName + "'";

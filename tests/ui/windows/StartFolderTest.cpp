@@ -53,13 +53,9 @@ protected:
     void recordFolderOf(const char* name, std::string& folder)
     {
         QTimer::singleShot(0, qApp, [name, &folder] {
-            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-            if (!dialog || dialog->objectName() != QLatin1String(name)) {
-                ADD_FAILURE() << name << " is not open";
-                if (QWidget* modal = QApplication::activeModalWidget())
-                    modal->close();
+            QFileDialog* dialog = modalDialogNamed(name);
+            if (!dialog)
                 return;
-            }
             folder = dialog->directory().absolutePath().toStdString();
             dialog->reject();
         });

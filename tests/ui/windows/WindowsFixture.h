@@ -67,6 +67,19 @@ protected:
         return control;
     }
 
+    // The modal file dialog `name` that is open now; nullptr, with a failure and whatever is open closed,
+    // when it is not.
+    static QFileDialog* modalDialogNamed(const char* name)
+    {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (dialog && dialog->objectName() == QLatin1String(name))
+            return dialog;
+        ADD_FAILURE() << name << " is not open";
+        if (QWidget* modal = QApplication::activeModalWidget())
+            modal->close();
+        return nullptr;
+    }
+
     // Runs `use` on the file dialog `name` once it is open, then cancels it.
     static void whileDialogOpen(QWidget& owner, const char* name, std::function<void(QFileDialog&)> use)
     {
