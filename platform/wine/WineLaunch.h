@@ -39,8 +39,6 @@ public:
 // launcher. Prefixes no launcher owns run with the wine on the PATH.
 class LauncherWine final : public WineRunners {
 public:
-    using ProgramFinder = std::function<std::string(const std::string& name)>;
-
     explicit LauncherWine(WineHome home, ProgramFinder findProgram = programOnPath);
 
     WineStart startFor(const std::string& program) override;

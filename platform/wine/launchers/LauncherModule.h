@@ -1,0 +1,71 @@
+#pragma once
+
+#include "platform/wine/WinePrefix.h"
+
+#include <functional>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <sys/types.h>
+
+namespace zelvane {
+
+class LauncherModule;
+
+enum class Packaging { Native, Flatpak };
+
+// A prefix, and what its launcher's files say about it.
+struct LauncherPrefix {
+    std::string prefix;
+    const LauncherModule* launcher =
+        nullptr; // none: a folder where launchers put prefixes, but no file names it
+    Packaging packaging = Packaging::Native;
+    std::string id;      // the launcher's name for the game or the prefix (a slug, a bottle, an app name...)
+    bool proton = false; // runs with Proton (or umu): never with another Wine
+    std::string wine;    // the launcher's own plain Wine, when it recorded one that is installed
+};
+
+// The full path of the program `name` on the PATH; empty when there is none.
+using ProgramFinder = std::function<std::string(const std::string& name)>;
+
+// Collects existing folders once each, by identity: ~/.steam/steam is usually a link to
+// ~/.local/share/Steam, and Lutris's game files name the folders of ~/Games. A launcher's file that names
+// a folder found earlier as a bare folder makes that launcher its owner.
+class PrefixList final {
+public:
+    void add(LauncherPrefix entry);
+    void add(const std::string& folder);
+    // Each folder of `folder` (its `below`, when given), in name order.
+    void addEach(const std::string& folder, const char* below = nullptr);
+    std::vector<LauncherPrefix> take() { return std::move(m_prefixes); }
+
+private:
+    std::map<std::pair<dev_t, ino_t>, std::size_t> m_seen;
+    std::vector<LauncherPrefix> m_prefixes;
+};
+
+// One launcher that makes Wine prefixes: where it keeps them, what its files say about them, and how it
+// starts a program in one of them. The launchers are listed in launcherModules().
+class LauncherModule {
+public:
+    LauncherModule() = default;
+    virtual ~LauncherModule() = default;
+    LauncherModule(const LauncherModule&) = delete;
+    LauncherModule& operator=(const LauncherModule&) = delete;
+
+    // The launcher's name, for messages.
+    virtual const char* name() const = 0;
+    // Adds the prefixes it keeps in `home` to `list`, in the order they are looked at. Only reads.
+    virtual void addPrefixes(PrefixList& list, const WineHome& home) const = 0;
+    // Its own command line for `program` in `owner` (one of its prefixes): the program, then its
+    // arguments; empty when it cannot be had (the launcher is not installed, an id is not plain).
+    virtual std::vector<std::string> command(const LauncherPrefix& owner, const std::string& program,
+                                             const ProgramFinder& find) const = 0;
+};
+
+// Every launcher, in the order their prefixes are looked at.
+const std::vector<const LauncherModule*>& launcherModules();
+
+} // namespace zelvane
