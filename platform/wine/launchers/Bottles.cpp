@@ -48,14 +48,23 @@ public:
         add(list, flatpakXdg(home, kFlatpak), Packaging::Flatpak);
     }
 
-    std::vector<std::string> command(const LauncherPrefix& owner, const std::string& program,
-                                     const ProgramFinder& find) const override
+    // bottles-cli takes the program's own arguments after "--", where none is read as its option.
+    LauncherCommand command(const LauncherPrefix& owner, const LaunchTarget& target,
+                            const ProgramFinder& find) const override
     {
         if (!isName(owner.id))
-            return {};
-        return launcherRun(find, owner.packaging, "bottles-cli",
-                           {"run", "--command=bottles-cli", "com.usebottles.bottles"},
-                           {"run", "-b", owner.id, "-e", program});
+            return refusedId(owner, "bottle's name", owner.id);
+        if (!target.missing.empty())
+            return {{}, {}, target.missing};
+        std::vector<std::string> arguments{"run", "-b", owner.id, "-e", target.program};
+        if (!target.arguments.empty()) {
+            arguments.emplace_back("--");
+            arguments.insert(arguments.end(), target.arguments.begin(), target.arguments.end());
+        }
+        return {launcherRun(find, owner.packaging, "bottles-cli",
+                            {"run", "--command=bottles-cli", "com.usebottles.bottles"}, arguments),
+                {},
+                {}};
     }
 
 private:
@@ -64,8 +73,10 @@ private:
         BottleFile file = bottleFile(folder);
         const bool proton = namesProton(file.runner);
         std::string name = file.name.empty() ? fs::path(folder).filename().string() : std::move(file.name);
-        return {folder,          this,   packaging,
-                std::move(name), proton, proton ? std::string() : runnerWine(runners, file.runner)};
+        return {folder,    this,
+                packaging, std::move(name),
+                proton,    proton ? std::string() : runnerWine(runners, file.runner),
+                {}};
     }
 
     void add(PrefixList& list, const Xdg& xdg, Packaging packaging) const

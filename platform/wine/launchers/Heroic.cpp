@@ -48,17 +48,17 @@ public:
         list.addEach(home.home + "/Games/Heroic/Prefixes/default");
     }
 
-    std::vector<std::string> command(const LauncherPrefix& owner, const std::string&,
-                                     const ProgramFinder& find) const override
+    LauncherCommand command(const LauncherPrefix& owner, const LaunchTarget&,
+                            const ProgramFinder& find) const override
     {
+        if (!isPlainId(owner.id))
+            return refusedId(owner, "game's app name", owner.id);
         // Heroic takes its links from the desktop; it has to be there to answer.
         const bool flatpak = owner.packaging == Packaging::Flatpak;
-        if (!isPlainId(owner.id) || find(flatpak ? "flatpak" : "heroic").empty())
-            return {};
         std::string opener = find("xdg-open");
-        if (opener.empty())
+        if (find(flatpak ? "flatpak" : "heroic").empty() || opener.empty())
             return {};
-        return {std::move(opener), "heroic://launch/" + owner.id};
+        return {{std::move(opener), "heroic://launch/" + owner.id}, {}, {}};
     }
 
 private:
@@ -73,7 +73,7 @@ private:
             const std::string wine = proton || !isWine ? std::string() : game.wineBin;
             // Proton keeps the Wine prefix in pfx/ below the folder it is given, unless umu ran it.
             for (const std::string& prefix : {game.prefix + "/pfx", game.prefix})
-                list.add({prefix, this, packaging, game.appName, proton, wine});
+                list.add({prefix, this, packaging, game.appName, proton, wine, {}});
         }
     }
 };

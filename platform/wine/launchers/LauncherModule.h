@@ -25,6 +25,26 @@ struct LauncherPrefix {
     std::string id;      // the launcher's name for the game or the prefix (a slug, a bottle, an app name...)
     bool proton = false; // runs with Proton (or umu): never with another Wine
     std::string wine;    // the launcher's own plain Wine, when it recorded one that is installed
+    // The launcher's entry for the game Battle.net installed here (Lutris: the slug its Battle.net service
+    // gave it), when it has one apart from Battle.net's own.
+    std::string battleNetGameId;
+};
+
+// What is to be started in a prefix: the program the player chose, or for the game's later edition,
+// which starts only through Battle.net, Battle.net's own program with the game named.
+struct LaunchTarget {
+    std::string chosen;                 // the program the player chose
+    bool throughBattleNet = false;      // the later edition
+    std::string program;                // the Windows program to run: `chosen`, or Battle.net's
+    std::vector<std::string> arguments; // its arguments
+    std::string missing;                // not empty: why `program` cannot be run (Battle.net is not there)
+};
+
+// What a launcher's module says about starting a target in one of its prefixes.
+struct LauncherCommand {
+    std::vector<std::string> command; // the program, then its arguments; empty: the launcher cannot be had
+    std::vector<std::pair<std::string, std::string>> environment; // given to it besides the desktop's own
+    std::string refusal; // not empty: nothing is started, by the launcher or any Wine, and this says why
 };
 
 // The full path of the program `name` on the PATH; empty when there is none.
@@ -59,10 +79,10 @@ public:
     virtual const char* name() const = 0;
     // Adds the prefixes it keeps in `home` to `list`, in the order they are looked at. Only reads.
     virtual void addPrefixes(PrefixList& list, const WineHome& home) const = 0;
-    // Its own command line for `program` in `owner` (one of its prefixes): the program, then its
-    // arguments; empty when it cannot be had (the launcher is not installed, an id is not plain).
-    virtual std::vector<std::string> command(const LauncherPrefix& owner, const std::string& program,
-                                             const ProgramFinder& find) const = 0;
+    // Its own command line for `target` in `owner` (one of its prefixes); no command when the launcher is
+    // not installed, a refusal when it is but cannot be told which game (an id it would misread).
+    virtual LauncherCommand command(const LauncherPrefix& owner, const LaunchTarget& target,
+                                    const ProgramFinder& find) const = 0;
 };
 
 // Every launcher, in the order their prefixes are looked at.

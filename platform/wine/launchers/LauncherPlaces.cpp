@@ -45,7 +45,7 @@ void PrefixList::add(LauncherPrefix entry)
 
 void PrefixList::add(const std::string& folder)
 {
-    add(LauncherPrefix{folder, nullptr, Packaging::Native, {}, false, {}});
+    add(LauncherPrefix{folder, nullptr, Packaging::Native, {}, false, {}, {}});
 }
 
 void PrefixList::addEach(const std::string& folder, const char* below)
@@ -158,6 +158,16 @@ std::vector<std::string> launcherRun(const ProgramFinder& find, Packaging packag
         command.insert(command.end(), flatpakRun.begin(), flatpakRun.end());
     command.insert(command.end(), arguments.begin(), arguments.end());
     return command;
+}
+
+LauncherCommand refusedId(const LauncherPrefix& owner, const char* what, const std::string& id)
+{
+    const std::string name = owner.launcher ? owner.launcher->name() : "its launcher";
+    return {{},
+            {},
+            "It belongs to " + name + ", and its " + what + " there, \"" + id +
+                "\", is not one Zelvane passes on to " + name +
+                ": it could be taken for something else. Start it from " + name + ", or rename it there."};
 }
 
 } // namespace launchers

@@ -48,4 +48,7 @@ std::vector<std::string> launcherRun(const ProgramFinder& find, Packaging packag
                                      const std::vector<std::string>& flatpakRun,
                                      const std::vector<std::string>& arguments);
 
+// The refusal for an id from a launcher's files that its command line would misread.
+LauncherCommand refusedId(const LauncherPrefix& owner, const char* what, const std::string& id);
+
 } // namespace zelvane::launchers

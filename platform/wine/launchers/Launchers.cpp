@@ -8,11 +8,13 @@ const LauncherModule& bottlesLauncher();
 const LauncherModule& steamLauncher();
 const LauncherModule& playOnLinuxLauncher();
 const LauncherModule& heroicLauncher();
+const LauncherModule& umuLauncher();
 
 const std::vector<const LauncherModule*>& launcherModules()
 {
     static const std::vector<const LauncherModule*> modules{
-        &lutrisLauncher(), &bottlesLauncher(), &steamLauncher(), &playOnLinuxLauncher(), &heroicLauncher(),
+        &lutrisLauncher(),      &bottlesLauncher(), &steamLauncher(),
+        &playOnLinuxLauncher(), &heroicLauncher(),  &umuLauncher(),
     };
     return modules;
 }

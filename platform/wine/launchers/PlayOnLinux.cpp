@@ -54,13 +54,17 @@ public:
         for (const std::string& name : visibleEntries(prefixes)) {
             const std::string prefix = prefixes + "/" + name;
             std::string wine = playOnLinuxWine(prefix, home.home);
-            list.add({prefix, this, Packaging::Native, name, false,
-                      isProgram(wine) ? std::move(wine) : std::string()});
+            list.add({prefix,
+                      this,
+                      Packaging::Native,
+                      name,
+                      false,
+                      isProgram(wine) ? std::move(wine) : std::string(),
+                      {}});
         }
     }
 
-    std::vector<std::string> command(const LauncherPrefix&, const std::string&,
-                                     const ProgramFinder&) const override
+    LauncherCommand command(const LauncherPrefix&, const LaunchTarget&, const ProgramFinder&) const override
     {
         return {};
     }

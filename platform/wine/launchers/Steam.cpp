@@ -73,14 +73,17 @@ public:
         }
     }
 
-    std::vector<std::string> command(const LauncherPrefix& owner, const std::string&,
-                                     const ProgramFinder& find) const override
+    // A non-Steam game starts as the player set it up in Steam, Battle.net included.
+    LauncherCommand command(const LauncherPrefix& owner, const LaunchTarget&,
+                            const ProgramFinder& find) const override
     {
         const std::optional<std::uint64_t> game = steamGameId(owner.id);
         if (!game)
-            return {};
-        return launcherRun(find, owner.packaging, "steam", {"run", "com.valvesoftware.Steam"},
-                           {"steam://rungameid/" + std::to_string(*game)});
+            return refusedId(owner, "game's number", owner.id);
+        return {launcherRun(find, owner.packaging, "steam", {"run", "com.valvesoftware.Steam"},
+                            {"steam://rungameid/" + std::to_string(*game)}),
+                {},
+                {}};
     }
 
 private:
@@ -88,7 +91,7 @@ private:
     {
         const std::string compatdata = library + "/steamapps/compatdata";
         for (const std::string& id : visibleEntries(compatdata))
-            list.add({compatdata + "/" + id + "/pfx", this, packaging, id, true, {}});
+            list.add({compatdata + "/" + id + "/pfx", this, packaging, id, true, {}, {}});
     }
 };
 
