@@ -75,6 +75,17 @@ std::string slugOf(const fs::path& file)
     return stem.substr(0, dash);
 }
 
+// Without the database: the game file's name, less the "-battlenet" that Lutris's Battle.net service puts
+// after the slug of each game it adds, which its arguments tell.
+void nameFromFile(LutrisGame& game, const fs::path& file, const YamlFile& yaml)
+{
+    const std::string suffix = "-battlenet";
+    game.slug = slugOf(file);
+    game.battleNetGame = yaml.text({"game", "args"}).find("launch s1") != std::string::npos;
+    if (game.battleNetGame && game.slug.ends_with(suffix) && game.slug.size() > suffix.size())
+        game.slug.resize(game.slug.size() - suffix.size());
+}
+
 // The games of the game files in `configFolder`/games that name a prefix, in file name order, their slugs
 // from the database where it has them: the Battle.net service's game files are not named after them.
 std::vector<LutrisGame> lutrisGames(const std::string& configFolder, const std::string& database,
@@ -93,14 +104,15 @@ std::vector<LutrisGame> lutrisGames(const std::string& configFolder, const std::
         std::string path = absolutePath(home, prefix);
         if (path.empty())
             continue;
+        LutrisGame game{{}, std::move(path), yaml->text({"wine", "version"}), false};
         const auto entry = known.find(file.stem().string());
-        const bool inDatabase = entry != known.end() && !entry->second.slug.empty();
-        // Without the database, the game's arguments tell the Battle.net service's game.
-        const bool battleNetGame = inDatabase
-                                       ? entry->second.battleNetGame
-                                       : yaml->text({"game", "args"}).find("launch s1") != std::string::npos;
-        games.push_back({inDatabase ? entry->second.slug : slugOf(file), std::move(path),
-                         yaml->text({"wine", "version"}), battleNetGame});
+        if (entry != known.end() && !entry->second.slug.empty()) {
+            game.slug = entry->second.slug;
+            game.battleNetGame = entry->second.battleNetGame;
+        } else {
+            nameFromFile(game, file, *yaml);
+        }
+        games.push_back(std::move(game));
     }
     return games;
 }
