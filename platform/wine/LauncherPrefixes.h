@@ -19,7 +19,8 @@ namespace zelvane {
 //   Flatpak's and the Snap's) and of the libraries each lists;
 // - PlayOnLinux: ~/.PlayOnLinux/wineprefix/*;
 // - Heroic: the prefixes its GamesConfig files name (with and without pfx/; then its Flatpak's), then
-//   ~/Games/Heroic/Prefixes/* and its default/*.
+//   ~/Games/Heroic/Prefixes/* and its default/*;
+// - umu: the prefixes it made in ~/Games/umu/* and ~/Games/*.
 // Only reads folder listings and the launchers' files, nothing deeper than these places.
 std::vector<LauncherPrefix> launcherPrefixesOf(const WineHome& home);
 // The folders of launcherPrefixesOf, in its order.
