@@ -43,17 +43,16 @@ WineStart refused(std::string why, std::string launcher)
 LaunchTarget launchTarget(const std::string& program, const std::string& prefix)
 {
     if (editionOf(installFolderOf(folderOf(program))) != GameEdition::Later)
-        return {program, false, program, {}, {}};
+        return {false, program, {}, {}};
     const std::string battleNet = linuxPathInPrefix(prefix, kBattleNet);
     if (battleNet.empty())
-        return {program,
-                true,
+        return {true,
                 {},
                 {},
                 std::string(
                     "The game starts through Battle.net, and Battle.net is not installed in its prefix (") +
                     kBattleNet + "). Install Battle.net there, or start the game from Battle.net."};
-    return {program, true, battleNet, {"--exec=launch s1"}, {}};
+    return {true, battleNet, {"--exec=launch s1"}, {}};
 }
 
 // `target` started with `wine` (empty: the wine on the PATH) in `prefix`, or refused when it cannot be.

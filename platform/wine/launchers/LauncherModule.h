@@ -33,9 +33,8 @@ struct LauncherPrefix {
 // What is to be started in a prefix: the program the player chose, or for the game's later edition,
 // which starts only through Battle.net, Battle.net's own program with the game named.
 struct LaunchTarget {
-    std::string chosen;                 // the program the player chose
     bool throughBattleNet = false;      // the later edition
-    std::string program;                // the Windows program to run: `chosen`, or Battle.net's
+    std::string program;                // the Windows program to run: the one chosen, or Battle.net's
     std::vector<std::string> arguments; // its arguments
     std::string missing;                // not empty: why `program` cannot be run (Battle.net is not there)
 };
