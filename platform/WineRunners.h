@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace zelvane {
@@ -18,7 +19,8 @@ struct WineStart {
     std::string workingFolder;
     std::string winePrefix; // given as WINEPREFIX when not empty
     std::string refusal;
-    std::string launcher; // the launcher's name, for messages
+    std::string launcher;                                              // the launcher's name, for messages
+    std::vector<std::pair<std::string, std::string>> environment = {}; // given besides the desktop's own
     bool operator==(const WineStart&) const = default;
 };
 

@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev libgl-dev
-  libjpeg-dev libfontconfig-dev libyaml-cpp-dev libstorm-dev
+  libjpeg-dev libfontconfig-dev libyaml-cpp-dev libstorm-dev libsqlite3-dev
   libx11-dev libxtst-dev libxres-dev libxi-dev libxkbcommon-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth openbox x11-xkb-utils xdotool xterm

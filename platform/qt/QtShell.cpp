@@ -2,7 +2,11 @@
 
 #include "platform/Dialogs.h"
 #include "platform/WineRunners.h"
+#include "platform/posix/DetachedStart.h"
 #include "platform/qt/ByteText.h"
+
+#include "base/Ascii.h"
+#include "base/Utf8.h"
 
 #include <QByteArray>
 #include <QDesktopServices>
@@ -10,7 +14,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QProcessEnvironment>
 #include <QStandardPaths>
 #include <QString>
 #include <QUrl>
@@ -22,6 +25,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <unistd.h>
 
 namespace zelvane {
 
@@ -37,16 +41,12 @@ bool isWebOrMail(const QString& target)
 
 bool startDetached(const QtShell::Command& command)
 {
-    QProcess process;
-    process.setProgram(command.program);
-    process.setArguments(command.arguments);
-    process.setWorkingDirectory(command.workingFolder);
-    if (!command.winePrefix.isEmpty()) {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("WINEPREFIX"), command.winePrefix);
-        process.setProcessEnvironment(environment);
-    }
-    return process.startDetached();
+    std::vector<std::string> line{command.program};
+    line.insert(line.end(), command.arguments.begin(), command.arguments.end());
+    std::vector<std::pair<std::string, std::string>> environment = command.environment;
+    if (!command.winePrefix.empty())
+        environment.emplace(environment.begin(), "WINEPREFIX", command.winePrefix);
+    return posix::startDetached(line, command.workingFolder, environment);
 }
 
 // The first line xdg-mime prints for these arguments, empty when it printed none; nothing when it could
@@ -93,21 +93,25 @@ QString findProgram(const QString& name)
     return QStandardPaths::findExecutable(name);
 }
 
-bool isWindowsProgram(const QFileInfo& file)
+bool isWindowsProgram(const std::string& path)
 {
-    const QString suffix = file.suffix();
-    for (const char* windows : {"exe", "bat", "lnk"})
-        if (suffix.compare(QLatin1String(windows), Qt::CaseInsensitive) == 0)
-            return true;
-    return false;
+    const std::string suffix = toAsciiLower(std::filesystem::path(path).extension().string());
+    return suffix == ".exe" || suffix == ".bat" || suffix == ".lnk";
 }
 
 QtShell::Command commandOf(const WineStart& start)
 {
-    QStringList arguments;
-    for (const std::string& argument : start.arguments)
-        arguments << fromBytes(argument);
-    return {fromBytes(start.program), arguments, fromBytes(start.workingFolder), fromBytes(start.winePrefix)};
+    return {start.program, start.arguments, start.workingFolder, start.winePrefix, start.environment};
+}
+
+// A file's address for the desktop, its name's bytes kept as they are where they are not UTF-8.
+QUrl localFileUrl(const std::string& path)
+{
+    if (isValidUtf8(path))
+        return QUrl::fromLocalFile(fromBytes(path));
+    return QUrl(QStringLiteral("file://") +
+                QString::fromLatin1(QByteArray(path.data(), static_cast<qsizetype>(path.size()))
+                                        .toPercentEncoding(QByteArrayLiteral("/"))));
 }
 
 // "a/b/" names the same folder as "a/b", but with the slash a symbolic link "b" would be followed.
@@ -184,44 +188,50 @@ void QtShell::open(const std::string& target)
         return;
     const QString name = fromBytes(target);
     if (!isWebOrMail(name)) {
-        openFile(name);
+        openFile(target);
         return;
     }
     if (!m_hooks.openUrl(QUrl(name)))
-        cannotOpen(name, "No program is set to open addresses of this kind.");
+        cannotOpen(target, "No program is set to open addresses of this kind.");
 }
 
-void QtShell::openFile(const QString& name)
+// The path's own bytes are kept: a file name need not be UTF-8, and Windows programs are often named in
+// the code page of the system they came from.
+void QtShell::openFile(const std::string& name)
 {
-    const QFileInfo info(name);
-    if (!info.exists()) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const fs::file_status status = fs::status(name, error);
+    if (!fs::exists(status)) {
         cannotOpen(name, "The file does not exist.");
         return;
     }
-    const bool windows = info.isFile() && isWindowsProgram(info);
-    if (windows && openWindowsProgram(name, info))
+    const std::string path = fs::absolute(name, error).lexically_normal().string();
+    const bool file = fs::is_regular_file(status);
+    const bool windows = file && isWindowsProgram(path);
+    if (windows && openWindowsProgram(name, path))
         return;
     // A file with the execute bit that the system cannot run itself (a .exe on a disk mounted with every
     // bit set) still has the desktop's handler to go to.
-    if (info.isFile() && info.isExecutable() &&
-        m_hooks.startDetached({info.absoluteFilePath(), {}, info.absolutePath(), {}}))
+    if (file && ::access(path.c_str(), X_OK) == 0 &&
+        m_hooks.startDetached({path, {}, fs::path(path).parent_path().string(), {}, {}}))
         return;
-    if (!m_hooks.openUrl(QUrl::fromLocalFile(info.absoluteFilePath())))
+    if (!m_hooks.openUrl(localFileUrl(path)))
         cannotOpen(name, windows
                              ? "Wine is not installed, and no other program is set to open Windows programs."
                              : "No program is set to open files of this kind.");
 }
 
-bool QtShell::openWindowsProgram(const QString& name, const QFileInfo& info)
+bool QtShell::openWindowsProgram(const std::string& name, const std::string& program)
 {
-    WineStart start = m_runners.startFor(toBytes(info.absoluteFilePath()));
+    WineStart start = m_runners.startFor(program);
     switch (start.how) {
     case WineStart::How::Refused:
-        cannotOpen(name, start.refusal.c_str());
+        cannotOpen(name, start.refusal);
         return true;
     case WineStart::How::Launcher:
         if (!m_hooks.startDetached(commandOf(start)))
-            cannotOpen(name, (start.launcher + " did not start.").c_str());
+            cannotOpen(name, start.launcher + " did not start.");
         return true;
     case WineStart::How::Wine:
         break;
@@ -235,9 +245,9 @@ bool QtShell::openWindowsProgram(const QString& name, const QFileInfo& info)
     return true;
 }
 
-void QtShell::cannotOpen(const QString& name, const char* reason)
+void QtShell::cannotOpen(const std::string& name, const std::string& reason)
 {
-    m_dialogs.warning("Cannot open \"" + toBytes(name) + "\".\n\n" + reason);
+    m_dialogs.warning("Cannot open \"" + name + "\".\n\n" + reason);
 }
 
 bool QtShell::deleteFolderToTrash(const std::string& path)

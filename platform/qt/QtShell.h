@@ -7,8 +7,9 @@
 
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
-class QFileInfo;
 class QUrl;
 
 namespace zelvane {
@@ -20,12 +21,13 @@ class WineRunners;
 // to the desktop's handler. What nothing can open, the shell says so in a warning box, as a desktop would.
 class QtShell final : public Shell {
 public:
-    // A program to start, not waited for.
+    // A program to start, not waited for; paths and arguments as the file system's bytes.
     struct Command {
-        QString program;
-        QStringList arguments;
-        QString workingFolder;
-        QString winePrefix; // given to the program as WINEPREFIX when not empty
+        std::string program;
+        std::vector<std::string> arguments;
+        std::string workingFolder;
+        std::string winePrefix; // given to the program as WINEPREFIX when not empty
+        std::vector<std::pair<std::string, std::string>> environment = {}; // given besides the desktop's own
         bool operator==(const Command&) const = default;
     };
     // The ways out to the system, replaceable so that a test can see what would have been started.
@@ -47,10 +49,11 @@ public:
     bool deleteFolderToTrash(const std::string& path) override;
 
 private:
-    void openFile(const QString& name);
-    // Starts a Windows program as the runners say; false when no Wine is there to start it.
-    bool openWindowsProgram(const QString& name, const QFileInfo& info);
-    void cannotOpen(const QString& name, const char* reason);
+    void openFile(const std::string& path);
+    // Starts a Windows program (an absolute path) as the runners say; false when no Wine is there to
+    // start it.
+    bool openWindowsProgram(const std::string& name, const std::string& program);
+    void cannotOpen(const std::string& name, const std::string& reason);
 
     Dialogs& m_dialogs;
     Hooks m_hooks;

@@ -44,7 +44,7 @@ std::string installFolderOf(const std::string& folder)
     return editionOf(parent) == GameEdition::Later ? parent : folder;
 }
 
-std::vector<std::string> playerMapFoldersOf(const std::string& installFolder, const PrefixList& prefixes)
+std::vector<std::string> playerMapFoldersOf(const std::string& installFolder, const PrefixFolders& prefixes)
 {
     if (installFolder.empty() || editionOf(installFolder) != GameEdition::Later)
         return {};

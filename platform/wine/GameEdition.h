@@ -30,14 +30,14 @@ std::string installFolderOf(const std::string& folder);
 // the classic game, which lists only its install's.
 // An install outside every prefix's drive_c, on a drive of its own, is looked for in the drives of
 // `prefixes`, asked only then.
-using PrefixList = std::function<std::vector<std::string>()>;
-std::vector<std::string> playerMapFoldersOf(const std::string& installFolder, const PrefixList& prefixes);
+using PrefixFolders = std::function<std::vector<std::string>()>;
+std::vector<std::string> playerMapFoldersOf(const std::string& installFolder, const PrefixFolders& prefixes);
 
 // The game's folders by these rules, for the map operations and the settings; `prefixes` are the Wine
 // prefixes an install on a drive of its own may belong to.
 class EditionFolders final : public GameFolders {
 public:
-    explicit EditionFolders(PrefixList prefixes = {}) : m_prefixes(std::move(prefixes)) {}
+    explicit EditionFolders(PrefixFolders prefixes = {}) : m_prefixes(std::move(prefixes)) {}
 
     std::string gameFolderOf(const std::string& folder) override { return installFolderOf(folder); }
     std::vector<std::string> playerMapFolders(const std::string& gameFolder) override
@@ -46,7 +46,7 @@ public:
     }
 
 private:
-    PrefixList m_prefixes;
+    PrefixFolders m_prefixes;
 };
 
 } // namespace zelvane

@@ -1,30 +1,16 @@
 #pragma once
 
 #include "platform/wine/WinePrefix.h"
+#include "platform/wine/launchers/LauncherModule.h"
 
 #include <string>
 #include <vector>
 
 namespace zelvane {
 
-// The launchers that make Wine prefixes, and how each was installed.
-enum class Launcher { None, Lutris, Bottles, Steam, Heroic, PlayOnLinux };
-enum class Packaging { Native, Flatpak };
-
-// A prefix, and what its launcher's files say about it.
-struct LauncherPrefix {
-    std::string prefix;
-    Launcher launcher = Launcher::None; // None: a folder where launchers put prefixes, but no file names it
-    Packaging packaging = Packaging::Native;
-    std::string id;      // Lutris: the game's slug; Bottles: the bottle's name; Steam: the compatdata number;
-                         // Heroic: the game's app name
-    bool proton = false; // runs with Proton (or umu): never with another Wine
-    std::string wine;    // the launcher's own plain Wine, when it recorded one that is installed
-};
-
 // The Wine prefixes the game may be installed in, in the order they are looked at, each folder once
-// whatever path reaches it first; folders that do not exist are left out:
-// - Wine's own (WINEPREFIX, ~/.wine);
+// whatever path reaches it first; folders that do not exist are left out: Wine's own (WINEPREFIX, ~/.wine),
+// then each launcher's (launcherModules(), in its order):
 // - Lutris: ~/Games/*, then the prefixes its game files name (its config folder, else its data folder;
 //   then the same for its Flatpak);
 // - Bottles: the bottles of its data folder, those its placeholders point to, those of a moved bottles
@@ -33,13 +19,14 @@ struct LauncherPrefix {
 //   Flatpak's and the Snap's) and of the libraries each lists;
 // - PlayOnLinux: ~/.PlayOnLinux/wineprefix/*;
 // - Heroic: the prefixes its GamesConfig files name (with and without pfx/; then its Flatpak's), then
-//   ~/Games/Heroic/Prefixes/* and its default/*.
+//   ~/Games/Heroic/Prefixes/* and its default/*;
+// - umu: the prefixes it made in ~/Games/umu/* and ~/Games/*.
 // Only reads folder listings and the launchers' files, nothing deeper than these places.
 std::vector<LauncherPrefix> launcherPrefixesOf(const WineHome& home);
 // The folders of launcherPrefixesOf, in its order.
 std::vector<std::string> winePrefixesOf(const WineHome& home);
 
-// The launcher's entry for `prefix` (the same folder, by whatever path); Launcher::None when there is none.
+// The launcher's entry for `prefix` (the same folder, by whatever path); no launcher when there is none.
 LauncherPrefix launcherPrefixFor(const WineHome& home, const std::string& prefix);
 
 } // namespace zelvane

@@ -33,14 +33,16 @@ public:
 // - Steam: `steam steam://rungameid/<game id>`, a non-Steam game's id being (compatdata number << 32) |
 //   0x02000000 (Flatpak: `flatpak run com.valvesoftware.Steam steam://rungameid/<game id>`);
 // - Heroic: `xdg-open heroic://launch/<app name>`;
-// - PlayOnLinux: the Wine it recorded for the prefix.
-// Where the launcher is not installed, its own plain Wine when it recorded one that is, else the wine on
-// the PATH; but a prefix of Proton (or umu) is never given another Wine: the start is refused, naming the
-// launcher. Prefixes no launcher owns run with the wine on the PATH.
+// - PlayOnLinux: the Wine it recorded for the prefix;
+// - umu: `umu-run <program>` with WINEPREFIX, GAMEID and the PROTONPATH the prefix last ran with.
+// The game's later edition starts through Battle.net: the launcher's entry for the game (Lutris: the one
+// its Battle.net service made, not Battle.net's own), else Battle.net's program in the prefix with
+// `--exec=launch s1`. Where the launcher is not installed, its own plain Wine when it recorded one that
+// is, else the wine on the PATH; but a prefix of Proton (or umu) is never given another Wine: the start is
+// refused, naming the launcher. So is one whose id from the launcher's files would be misread on its
+// command line, and no other Wine stands in. Prefixes no launcher owns run with the wine on the PATH.
 class LauncherWine final : public WineRunners {
 public:
-    using ProgramFinder = std::function<std::string(const std::string& name)>;
-
     explicit LauncherWine(WineHome home, ProgramFinder findProgram = programOnPath);
 
     WineStart startFor(const std::string& program) override;

@@ -155,8 +155,12 @@ struct Launches {
 
 void PrintTo(const QtShell::Command& command, std::ostream* out)
 {
-    *out << command.program.toStdString() << " " << command.arguments.join(QLatin1Char(' ')).toStdString()
-         << " in " << command.workingFolder.toStdString() << " prefix " << command.winePrefix.toStdString();
+    *out << command.program;
+    for (const std::string& argument : command.arguments)
+        *out << " " << argument;
+    *out << " in " << command.workingFolder << " prefix " << command.winePrefix;
+    for (const auto& [name, value] : command.environment)
+        *out << " " << name << "=" << value;
 }
 
 namespace {
@@ -186,36 +190,34 @@ TEST(QtShellOpen, ProgramsStartInTheirFolderWindowsProgramsWithWineAndTheRestGoe
     writeFile(root + "/Game #1.exe");
     writeFile(root + "/notes.txt");
     fs::create_directory(root + "/folder.exe");
-    const QString wine = QStringLiteral("/usr/bin/wine");
-    const QString prefix = q(root + "/prefix");
-    const QString start = QStringLiteral("start");
-    const QString unix = QStringLiteral("/unix");
+    const std::string wine = "/usr/bin/wine";
+    const std::string prefix = root + "/prefix";
+    const std::string start = "start";
+    const std::string unix = "/unix";
     struct Case {
         std::string target;
         std::vector<QtShell::Command> started;
         QUrl opened;
     };
     const Case cases[] = {
-        {root + "/launcher", {{q(root + "/launcher"), {}, q(root), {}}}, {}},
-        {games + "/StarCraft.EXE", {{wine, {q(games + "/StarCraft.EXE")}, q(games), prefix}}, {}},
-        {games + "/Runs.exe", {{wine, {q(games + "/Runs.exe")}, q(games), prefix}}, {}},
-        {games + "/Setup.Bat", {{wine, {start, unix, q(games + "/Setup.Bat")}, q(games), prefix}}, {}},
-        {games + "/StarCraft.lnk",
-         {{wine, {start, unix, q(games + "/StarCraft.lnk")}, q(games), prefix}},
-         {}},
+        {root + "/launcher", {{(root + "/launcher"), {}, (root), {}}}, {}},
+        {games + "/StarCraft.EXE", {{wine, {(games + "/StarCraft.EXE")}, (games), prefix}}, {}},
+        {games + "/Runs.exe", {{wine, {(games + "/Runs.exe")}, (games), prefix}}, {}},
+        {games + "/Setup.Bat", {{wine, {start, unix, (games + "/Setup.Bat")}, (games), prefix}}, {}},
+        {games + "/StarCraft.lnk", {{wine, {start, unix, (games + "/StarCraft.lnk")}, (games), prefix}}, {}},
         {root + "/prefix/dosdevices/c:/Games/StarCraft.EXE",
          {{wine,
-           {q(root + "/prefix/dosdevices/c:/Games/StarCraft.EXE")},
-           q(root + "/prefix/dosdevices/c:/Games"),
+           {(root + "/prefix/dosdevices/c:/Games/StarCraft.EXE")},
+           (root + "/prefix/dosdevices/c:/Games"),
            prefix}},
          {}},
         {root + "/linked/drive_c/Games/StarCraft.EXE",
          {{wine,
-           {q(root + "/linked/drive_c/Games/StarCraft.EXE")},
-           q(root + "/linked/drive_c/Games"),
-           q(root + "/linked")}},
+           {(root + "/linked/drive_c/Games/StarCraft.EXE")},
+           (root + "/linked/drive_c/Games"),
+           (root + "/linked")}},
          {}},
-        {root + "/Game #1.exe", {{wine, {q(root + "/Game #1.exe")}, q(root), {}}}, {}},
+        {root + "/Game #1.exe", {{wine, {(root + "/Game #1.exe")}, (root), {}}}, {}},
         {root + "/notes.txt", {}, QUrl::fromLocalFile(q(root + "/notes.txt"))},
         {root + "/folder.exe", {}, QUrl::fromLocalFile(q(root + "/folder.exe"))},
         {"https://example.org/maps?x=1#top", {}, QUrl(QStringLiteral("https://example.org/maps?x=1#top"))},
@@ -287,12 +289,9 @@ TEST(QtShellOpen, WindowsProgramsStartAsTheRunnersSay)
     const std::string program = temp / "StarCraft.exe";
     writeFile(program);
     using How = WineStart::How;
-    const QtShell::Command launcher{
-        QStringLiteral("/bin/lutris"), {QStringLiteral("lutris:rungame/starcraft")}, q(temp.path()), {}};
-    const QtShell::Command ownWine{
-        QStringLiteral("/runners/wine"), {q(program)}, q(temp.path()), QStringLiteral("/prefix")};
-    const QtShell::Command pathWine{
-        QStringLiteral("/usr/bin/wine"), {q(program)}, q(temp.path()), QStringLiteral("/prefix")};
+    const QtShell::Command launcher{"/bin/lutris", {"lutris:rungame/starcraft"}, temp.path(), {}, {}};
+    const QtShell::Command ownWine{"/runners/wine", {program}, temp.path(), "/prefix", {}};
+    const QtShell::Command pathWine{"/usr/bin/wine", {program}, temp.path(), "/prefix", {}};
     struct Case {
         const char* what;
         WineStart answer;

@@ -139,16 +139,49 @@ TEST_F(LaunchRules, AProtonPrefixWithoutItsLauncherIsRefusedNamingTheLauncher)
     }
 }
 
-// Names from launchers' files go to the launcher only when no parser could take them for anything else.
-TEST_F(LaunchRules, OnlyPlainNamesGoIntoALaunchersCommandLine)
+// Names from launchers' files go to the launcher only when no parser could take them for anything else;
+// another name is refused, saying so, and no other Wine runs in the launcher's prefix instead.
+TEST_F(LaunchRules, AnIdTheLaunchersCommandLineWouldMisreadIsRefusedSayingWhy)
 {
-    const std::string bottle = programIn(".local/share/bottles/bottles/b");
-    writeText(at(".local/share/bottles/bottles/b/bottle.yml"), "Name: --args-replace\nRunner: soda\n");
-    const std::string lutris = programIn("Games/x");
-    writeText(at(".local/share/lutris/games/a b-1.yml"), "game:\n  prefix: ~/Games/x\nwine:\n  version: w\n");
-    installed = {"bottles-cli", "lutris"};
-    EXPECT_EQ(start(bottle).how, How::Wine);
-    EXPECT_EQ(start(lutris).how, How::Wine);
+    struct Case {
+        const char* prefix;
+        const char* file; // the launcher's file, "path=content"
+        const char* launcher;
+        const char* what;
+        const char* id;
+    };
+    const Case cases[] = {
+        {"Games/x", ".local/share/lutris/games/sc;x-1.yml=game:\n  prefix: ~/Games/x\nwine:\n  version: w\n",
+         "Lutris", "game's name", "sc;x"},
+        {"Games/y", ".local/share/lutris/games/a b-1.yml=game:\n  prefix: ~/Games/y\n", "Lutris",
+         "game's name", "a b"},
+        {".local/share/bottles/bottles/b",
+         ".local/share/bottles/bottles/b/bottle.yml=Name: --args-replace\nRunner: soda\n", "Bottles",
+         "bottle's name", "--args-replace"},
+        {"Games/Heroic/Prefixes/default/h",
+         ".config/heroic/GamesConfig/$(touch x).json={\"$(touch x)\": {\"winePrefix\": "
+         "\"~/Games/Heroic/Prefixes/default/h\", \"wineVersion\": {\"type\": \"wine\"}}}",
+         "Heroic", "game's app name", "$(touch x)"},
+    };
+    installed = {"bottles-cli", "lutris", "heroic", "xdg-open", "wine"};
+    writeProgram(at(".local/share/lutris/runners/wine/w/bin/wine"));
+    for (const Case& c : cases) {
+        const std::string program = programIn(c.prefix);
+        const std::string file = c.file;
+        writeText(at(file.substr(0, file.find('='))), file.substr(file.find('=') + 1));
+        const std::string name = c.launcher;
+        const WineStart expected{How::Refused,
+                                 {},
+                                 {},
+                                 {},
+                                 {},
+                                 "It belongs to " + name + ", and its " + c.what + " there, \"" + c.id +
+                                     "\", is not one Zelvane passes on to " + name +
+                                     ": it could be taken for something else. Start it from " + name +
+                                     ", or rename it there.",
+                                 name};
+        EXPECT_EQ(start(program), expected) << c.prefix;
+    }
 }
 
 } // namespace

@@ -186,5 +186,32 @@ TEST(LauncherLayouts, TheGameIsFoundInEachLaunchersPrefix)
     }
 }
 
+// umu's prefixes are known by what umu-run leaves in them, in its own folder and in ~/Games alike; a prefix
+// a launcher's file names stays that launcher's, as Lutris and Heroic run umu themselves.
+TEST_F(LauncherHome, UmuOwnsThePrefixesItMade)
+{
+    const auto umuPrefix = [this](const std::string& rel) {
+        makeWinePrefix(at(rel));
+        fs::create_directory_symlink(at(rel), at(rel + "/pfx"));
+        write(rel + "/tracked_files", "");
+    };
+    umuPrefix("Games/umu/umu-0");
+    umuPrefix("Games/battlenet");
+    umuPrefix("Games/lutris-umu");
+    write(".local/share/lutris/games/lutris-umu-1.yml", "game:\n  prefix: ~/Games/lutris-umu\n");
+    makeWinePrefix(at("Games/plain"));
+    makeWinePrefix(at("Games/link-only"));
+    fs::create_directory_symlink(at("Games/link-only"), at("Games/link-only/pfx"));
+    const std::pair<const char*, const char*> cases[] = {
+        {"Games/umu/umu-0", "umu"}, {"Games/battlenet", "umu"}, {"Games/lutris-umu", "Lutris"},
+        {"Games/plain", ""},        {"Games/link-only", ""},
+    };
+    for (const auto& [rel, launcher] : cases) {
+        const LauncherPrefix owner = launcherPrefixFor({home(), {}, {}, {}}, at(rel));
+        EXPECT_EQ(owner.launcher ? owner.launcher->name() : "", std::string(launcher)) << rel;
+        EXPECT_EQ(owner.proton, *launcher != '\0') << rel;
+    }
+}
+
 } // namespace
 } // namespace zelvane
