@@ -53,7 +53,7 @@ QString MapListModel::tipAt(int row)
         return {};
     const std::string path = at(row);
     const QString before = m_tips->knownText(path);
-    const MapTips::Tip* tip = m_tips->tipFor(path);
+    const std::optional<MapTips::Tip> tip = m_tips->tipFor(path);
     if ((tip ? tip->text : QString()) != before)
         emit dataChanged(index(row), index(row), {Qt::AccessibleDescriptionRole});
     if (!tip && m_tips->isReading(path))
