@@ -1,11 +1,14 @@
 // Telling the maps apart in the main window: rows cut in the folder's middle, never in the map's name, and a
 // window made larger giving its room to the list.
 #include "fakes/FakeApp.h"
+#include "ui/ElidedPath.h"
 #include "ui/MainForm.h"
 #include "ui/MapListView.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
+#include <QFontMetrics>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -24,6 +27,50 @@ const std::string kDeepFolder = "maps/Download/From a friend/Ladder packs/2024 S
 const std::string kLongName = "(8)The Hunters of the Great Northern Plateau beyond the Frozen River where no "
                               "Zerg dared to go ever again "
                               "final v1.2.scx";
+
+struct ElisionCase {
+    const char* name;
+    QString path;
+    int extra; // the width: the whole path's less this, or when `ofName`, the name's plus this
+    bool ofName;
+    QString starts, ends; // what the shown text begins and ends with
+};
+
+TEST(ElidedPathTest, TheFolderGoesFirstThenTheNamesMiddleNeverItsExtension)
+{
+    const QFontMetrics metrics(QApplication::font());
+    const QString name = QStringLiteral("(4)Lost Temple.scx");
+    const QString deep =
+        QStringLiteral("/home/player/.wine/drive_c/Program Files (x86)/StarCraft/maps/") + name;
+    const QString longName = QString::fromStdString(kLongName);
+    const ElisionCase cases[] = {
+        {"a path that fits stays", deep, 0, false, deep, deep},
+        {"the folder's middle goes", deep, metrics.horizontalAdvance(QStringLiteral("…/")) + 100, true,
+         QStringLiteral("/ho"), QStringLiteral("/") + name},
+        {"only the folder's end is left", deep, metrics.horizontalAdvance(QStringLiteral("…/")) + 2, true,
+         kEllipsis + QStringLiteral("/") + name, name},
+        {"a name too long loses its middle", QStringLiteral("/maps/") + longName, -300, true,
+         kEllipsis + QStringLiteral("/(8)The"), QStringLiteral(".scx")},
+        {"a name without a folder", longName, -300, true, QStringLiteral("(8)The"),
+         QStringLiteral(" v1.2.scx")},
+        {"no room at all", deep, -metrics.horizontalAdvance(name), true, kEllipsis, QString()},
+    };
+    for (const ElisionCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const qsizetype slash = c.path.lastIndexOf(QLatin1Char('/'));
+        const int width = c.ofName ? metrics.horizontalAdvance(c.path.mid(slash + 1)) + c.extra
+                                   : metrics.horizontalAdvance(c.path) - c.extra;
+        const QString shown = elidedPath(c.path, metrics, width);
+        EXPECT_TRUE(shown.startsWith(c.starts)) << shown.toStdString();
+        EXPECT_TRUE(shown.endsWith(c.ends)) << shown.toStdString();
+        if (width > metrics.horizontalAdvance(QStringLiteral("…/…"))) {
+            EXPECT_LE(metrics.horizontalAdvance(shown), width) << shown.toStdString();
+        }
+    }
+    const QString cut =
+        elidedPath(deep, metrics, metrics.horizontalAdvance(QStringLiteral("…/") + name) + 60);
+    EXPECT_TRUE(cut.endsWith(QStringLiteral("/") + name) && cut.contains(kEllipsis)) << cut.toStdString();
+}
 
 class MapListNamesTest : public ::testing::Test, protected FakeApp {
 protected:
@@ -52,6 +99,35 @@ protected:
 
     std::unique_ptr<Tmainform> m_window;
 };
+
+TEST_F(MapListNamesTest, ARowKeepsItsMapsNameAndItsItemTheWholePath)
+{
+    const QString name = QStringLiteral("(4)Lost Temple.scx");
+    const QString longName = QString::fromStdString(kLongName);
+    const QString shortRow = list()->shownText(row("(4)Lost Temple.scx"));
+    EXPECT_TRUE(shortRow.endsWith(QStringLiteral("/") + name) && shortRow.contains(kEllipsis))
+        << shortRow.toStdString();
+    const QString longRow = list()->shownText(row(kLongName));
+    EXPECT_TRUE(longRow.startsWith(kEllipsis + QStringLiteral("/") + longName.left(20)))
+        << longRow.toStdString();
+    EXPECT_TRUE(longRow.endsWith(QStringLiteral(" v1.2.scx"))) << longRow.toStdString();
+
+    // What reads the list gets the whole path: the core, the item's text, a screen reader.
+    const std::string whole = game / (kDeepFolder + kLongName);
+    EXPECT_EQ(m_window->mapAt(row(kLongName)), whole);
+    EXPECT_EQ(list()->model()->index(row(kLongName), 0).data().toString().toStdString(), whole);
+    QAccessibleInterface* entry = QAccessible::queryAccessibleInterface(list())->child(row(kLongName));
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->text(QAccessible::Name).toStdString(), whole);
+
+    // With room enough, the long name is shown whole too, and what is cut is the folder.
+    const int room = list()->fontMetrics().horizontalAdvance(longName) + 150;
+    m_window->resize(m_window->width() + room - list()->viewport()->width(), m_window->height());
+    QApplication::processEvents();
+    const QString wideRow = list()->shownText(row(kLongName));
+    EXPECT_TRUE(wideRow.endsWith(QStringLiteral("/") + longName) && wideRow.contains(kEllipsis))
+        << wideRow.toStdString();
+}
 
 TEST_F(MapListNamesTest, ALargerWindowGrowsTheListAndTheButtonsKeepToItsEdges)
 {
