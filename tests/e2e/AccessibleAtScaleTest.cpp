@@ -4,6 +4,8 @@
 #include "Desktop.h"
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 namespace zelvane::testing {
@@ -145,6 +147,37 @@ TEST_F(AtScale, ALargerWindowGrowsTheListAndKeepsTheButtonsByItsEdges)
     const Place list = onScreen(kMapList, window.left, clientTop);
     EXPECT_GT(entry.width, list.width * 3 / 4 + kWider) << "the list did not grow across";
     EXPECT_LT(entry.x + entry.width, list.left + list.width + kWider);
+}
+
+// A map whose details cannot be read (the file is not a map) still has a tip: its whole path, which the
+// list's row may not show.
+TEST_F(AtScale, TheTipOfAMapThatCannotBeReadNamesItsWholePath)
+{
+    installGame({});
+    const std::string folder = gameFolder() + "/maps/Download/From a friend/Ladder packs/2024 Season 3/";
+    std::filesystem::create_directories(folder);
+    const std::string path =
+        folder + "(8)The Hunters of the Great Northern Plateau beyond the Frozen River.scx";
+    std::ofstream(path) << "not a map";
+    launchProgram();
+    Window main = waitForWindow(kMainTitle);
+    ASSERT_TRUE(main && waitUntilActive(main)) << "the main window did not come up";
+    auto scan = m_atSpi->find("push button", "Scan for Maps");
+    ASSERT_TRUE(scan);
+    const AtSpi::Extents button = m_atSpi->extents(*scan).value_or(AtSpi::Extents{});
+    clickAt(button.x + button.width / 2, button.y + button.height / 2);
+    auto entry = m_atSpi->find("list item", path);
+    ASSERT_TRUE(entry) << "the map is not listed";
+    const AtSpi::Extents row = m_atSpi->extents(*entry).value_or(AtSpi::Extents{});
+    // The pointer comes to rest on the entry.
+    pointAt(row.x + row.width / 2, row.y + row.height / 2);
+    auto tip = m_atSpi->findContaining("tool tip", "Frozen River.scx");
+    ASSERT_TRUE(tip) << "no tip";
+    std::string shown = tip->name;
+    // The separators are where the tip may wrap: a zero-width space after each (as gdbus writes it).
+    for (std::size_t at; (at = shown.find("\\u200b")) != std::string::npos;)
+        shown.erase(at, 6);
+    EXPECT_EQ(shown, path);
 }
 
 } // namespace

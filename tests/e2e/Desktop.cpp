@@ -311,6 +311,11 @@ void Desktop::clickAt(int x, int y)
     xdotool({"mousemove", "--sync", std::to_string(x), std::to_string(y), "click", "1"});
 }
 
+void Desktop::pointAt(int x, int y)
+{
+    xdotool({"mousemove", "--sync", std::to_string(x), std::to_string(y)});
+}
+
 void Desktop::chooseMenu(const Shown& mainWindow, const char* menu)
 {
     // The menu bar holds "About" then "Settings"; each opens a menu whose one item has the same caption.

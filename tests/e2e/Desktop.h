@@ -106,6 +106,8 @@ protected:
     void click(const Shown& window, Place control, int clicks = 1);
     // A click at this point of the screen.
     void clickAt(int x, int y);
+    // The pointer moved to this point of the screen, and left there.
+    void pointAt(int x, int y);
     void chooseMenu(const Shown& mainWindow, const char* menu);
     void typeText(const std::string& text);
     void pressKeys(const std::string& keys);
