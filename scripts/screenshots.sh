@@ -60,5 +60,5 @@ xdotool mousemove --window "$main" 90 140
 sleep 2
 # The tooltip is a window of its own: the picture is the screen around the main window's upper part.
 eval "$(xdotool getwindowgeometry --shell "$main")"
-import -window root -crop "576x345+$((X - 5))+$((Y - 50))" +repage "$output/map-details.png"
+import -window root -crop "576x385+$((X - 5))+$((Y - 50))" +repage "$output/map-details.png"
 echo "Wrote $output/main-window.png, $output/settings-window.png and $output/map-details.png"

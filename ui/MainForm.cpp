@@ -3,6 +3,7 @@
 #include "platform/qt/ByteText.h"
 #include "platform/qt/DialogOwner.h"
 #include "ui/Banner.h"
+#include "ui/EdgeAnchors.h"
 #include "ui/HandlerGuard.h"
 #include "ui/MapListModel.h"
 #include "ui/MapListView.h"
@@ -82,7 +83,7 @@ Tmainform::Tmainform(const AppServices& services)
     setObjectName(QStringLiteral("mainform"));
     setWindowTitle(QStringLiteral("Zelvane 3.0 BETA!  by Quarvis"));
     auto* client = new QWidget(this);
-    client->setFixedSize(kClientSize);
+    client->setMinimumSize(kClientSize);
     applyWindowStyle(client);
     setFont(client->font());
     setCentralWidget(client);
@@ -138,6 +139,16 @@ void Tmainform::buildControls(QWidget* client)
 
     setTabOrder(m_listBoxMapsinDir, m_comboBoxMapPlayers);
     setTabOrder(m_comboBoxMapPlayers, search);
+    // A larger window gives its room to the list; the buttons keep their places by its edges.
+    followEdges(client, kClientSize,
+                {{"Image1", Follow::Centre},
+                 {"Bevel1", Follow::Stretches},
+                 {"ListBoxMapsinDir", Follow::Stretches},
+                 {"ScanMaps", Follow::Bottom},
+                 {"SpeedButtonSelectMap", Follow::Bottom},
+                 {"SpeedButton3", Follow::Bottom},
+                 {"SpeedButtonSearchMap", Follow::Bottom},
+                 {"SpeedButton2", Follow::BottomRight}});
 }
 
 void Tmainform::buildMenu()

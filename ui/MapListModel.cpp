@@ -7,6 +7,18 @@
 #include <utility>
 
 namespace zelvane {
+namespace {
+
+// The entry's whole path above its details: the list shows only as much of it as fits. Rich text, so that
+// the path can wrap after each separator (a zero-width space there) rather than run off a narrow screen.
+QString pathTip(const std::string& path, const QString& detailsHtml)
+{
+    const QString breakable =
+        fromBytes(path).toHtmlEscaped().replace(QLatin1Char('/'), QStringLiteral("/\u200B"));
+    return QStringLiteral("<p>") + breakable + QStringLiteral("</p>") + detailsHtml;
+}
+
+} // namespace
 
 MapListModel::BulkChange::BulkChange(MapListModel& model) : m_model(model)
 {
@@ -49,16 +61,20 @@ void MapListModel::setTips(MapTips* tips)
 
 QString MapListModel::tipAt(int row)
 {
-    if (!m_tips || row < 0 || row >= count())
+    if (row < 0 || row >= count())
         return {};
     const std::string path = at(row);
+    if (!m_tips)
+        return pathTip(path, {});
     const QString before = m_tips->knownText(path);
-    const MapTips::Tip* tip = m_tips->tipFor(path);
+    const std::optional<MapTips::Tip> tip = m_tips->tipFor(path);
     if ((tip ? tip->text : QString()) != before)
         emit dataChanged(index(row), index(row), {Qt::AccessibleDescriptionRole});
-    if (!tip && m_tips->isReading(path))
+    if (!tip && m_tips->isReading(path)) {
         m_waiting[path] = row;
-    return tip ? tip->html : QString();
+        return {};
+    }
+    return pathTip(path, tip ? tip->html : QString());
 }
 
 void MapListModel::mapRead(const std::string& path)

@@ -39,9 +39,9 @@ public:
 
     // Where the maps' details come from; without, entries have none.
     void setTips(MapTips* tips);
-    // The tooltip of the entry `row` when its map's details are known; else empty, and when the map has
-    // been read, tipReady(row) follows (it may still have no details). Once read, the details are the
-    // entry's accessible description too.
+    // The tooltip of the entry `row`: its whole path, with its map's details when they can be read. Empty
+    // while the map is being read; tipReady(row) follows (it may still have no details). Once read, the
+    // details are the entry's accessible description too.
     QString tipAt(int row);
     // Whether the map of the entry `row` is being read for its tip.
     bool tipPending(int row) const { return row >= 0 && row < count() && m_waiting.count(at(row)) > 0; }

@@ -1,22 +1,58 @@
 #include "ui/MapListView.h"
 
+#include "ui/ElidedPath.h"
 #include "ui/MapListAccessible.h"
 #include "ui/MapListModel.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QCursor>
 #include <QEvent>
 #include <QHelpEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStyledItemDelegate>
 #include <QToolTip>
 
 #include <algorithm>
 
 namespace zelvane {
+namespace {
+
+// Paints each entry's path cut in its folder's middle, never its map's name: with a Wine prefix the first
+// sixty characters of every path are alike. The entry's own text (its accessible name) stays whole.
+class PathDelegate final : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    // The text as it is painted for `index` in `option`'s place, `option` made ready to paint it.
+    QString shownText(QStyleOptionViewItem& option, const QModelIndex& index) const
+    {
+        initStyleOption(&option, index);
+        const QWidget* widget = option.widget;
+        QStyle* style = widget ? widget->style() : QApplication::style();
+        // The style draws the text inside this rectangle less a margin on each side.
+        const QRect area = style->subElementRect(QStyle::SE_ItemViewItemText, &option, widget);
+        const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+        return elidedPath(option.text, option.fontMetrics, area.width() - 2 * margin);
+    }
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& base, const QModelIndex& index) const override
+    {
+        QStyleOptionViewItem option = base;
+        option.text = shownText(option, index);
+        option.textElideMode = Qt::ElideNone;
+        const QWidget* widget = option.widget;
+        QStyle* style = widget ? widget->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &option, painter, widget);
+    }
+};
+
+} // namespace
 
 MapListView::MapListView(QWidget* parent) : QAbstractItemView(parent)
 {
+    setItemDelegate(new PathDelegate(this));
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -149,6 +185,15 @@ void MapListView::updateGeometries()
 void MapListView::scrollContentsBy(int dx, int dy)
 {
     viewport()->scroll(dx, dy);
+}
+
+QString MapListView::shownText(int row) const
+{
+    const QModelIndex index = model()->index(row, 0, rootIndex());
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    option.rect = visualRect(index);
+    return static_cast<const PathDelegate*>(itemDelegate())->shownText(option, index);
 }
 
 void MapListView::paintEvent(QPaintEvent* event)

@@ -24,6 +24,8 @@ public:
     QRect visualRect(const QModelIndex& index) const override;
     void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
     QModelIndex indexAt(const QPoint& point) const override;
+    // The entry's path as the list shows it: cut to fit, the map's own name kept.
+    QString shownText(int row) const;
 
 protected:
     void changeEvent(QEvent* event) override;

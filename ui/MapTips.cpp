@@ -9,12 +9,12 @@
 namespace zelvane {
 namespace {
 
-// Enough for any list a player hovers over in one sitting; past it the cache starts again.
-constexpr std::size_t kMaxEntries = 4096;
 // Requests waiting: the entry under the pointer and the one the keyboard is on, with room to spare.
 constexpr std::size_t kMaxWaiting = 4;
+// What an entry costs besides its texts and picture: the nodes and headers that hold them.
+constexpr std::size_t kEntryOverhead = 256;
 
-QString pictureHtml(const Picture& picture)
+QByteArray compressedPicture(const Picture& picture)
 {
     if (picture.pixels.empty())
         return {};
@@ -24,18 +24,31 @@ QString pictureHtml(const Picture& picture)
         for (int x = 0; x < picture.width; ++x)
             line[x] = 0xFF000000u | picture.pixels[static_cast<std::size_t>(y * picture.width + x)];
     }
-    // Stored rather than compressed: the picture goes no further than the tooltip, which decodes it at once.
     QByteArray png;
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG", 100);
-    // Put together rather than with arg(), which would look through the long picture for each place holder.
-    return QStringLiteral("<td><img src=\"data:image/png;base64,") + QLatin1String(png.toBase64()) +
-           QStringLiteral("\" width=\"") + QString::number(picture.width) + QStringLiteral("\" height=\"") +
-           QString::number(picture.height) + QStringLiteral("\"></td>");
+    image.save(&buffer, "PNG");
+    return png;
 }
 
-MapTips::Tip makeTip(const MapDetails& details)
+QString pictureHtml(const QByteArray& png, int width, int height)
+{
+    if (png.isEmpty())
+        return {};
+    // Put together rather than with arg(), which would look through the long picture for each place holder.
+    return QStringLiteral("<td><img src=\"data:image/png;base64,") + QLatin1String(png.toBase64()) +
+           QStringLiteral("\" width=\"") + QString::number(width) + QStringLiteral("\" height=\"") +
+           QString::number(height) + QStringLiteral("\"></td>");
+}
+
+std::size_t bytesOf(const QString& text)
+{
+    return static_cast<std::size_t>(text.size()) * sizeof(QChar);
+}
+
+} // namespace
+
+MapTips::Details MapTips::detailsOf(const MapDetails& details)
 {
     QStringList lines, htmlLines;
     for (const std::string& line : detailLines(details.info)) {
@@ -44,13 +57,17 @@ MapTips::Tip makeTip(const MapDetails& details)
     }
     if (!details.info.title.empty())
         htmlLines.front() = QStringLiteral("<b>%1</b>").arg(htmlLines.front());
-    QString html = QStringLiteral("<table cellspacing=\"6\"><tr>") + pictureHtml(details.picture) +
-                   QStringLiteral("<td>") + htmlLines.join(QStringLiteral("<br>")) +
-                   QStringLiteral("</td></tr></table>");
-    return {lines.join(QLatin1Char('\n')), html};
+    return {lines.join(QLatin1Char('\n')), htmlLines.join(QStringLiteral("<br>")),
+            compressedPicture(details.picture), details.picture.width, details.picture.height};
 }
 
-} // namespace
+MapTips::Tip MapTips::tipOf(const Details& details)
+{
+    return {details.text, QStringLiteral("<table cellspacing=\"6\"><tr>") +
+                              pictureHtml(details.png, details.width, details.height) +
+                              QStringLiteral("<td>") + details.textHtml +
+                              QStringLiteral("</td></tr></table>")};
+}
 
 MapTips::MapTips(Archives& archives, const CodePages& codePages, std::function<std::string()> gameFolder)
     : m_archives(archives), m_reader(archives, codePages), m_gameFolder(std::move(gameFolder))
@@ -76,7 +93,7 @@ MapTips::~MapTips()
     m_thread.join();
 }
 
-const MapTips::Tip* MapTips::tipFor(const std::string& path)
+std::optional<MapTips::Tip> MapTips::tipFor(const std::string& path)
 {
     std::error_code typeError, timeError, sizeError;
     const std::filesystem::path file(path);
@@ -85,31 +102,34 @@ const MapTips::Tip* MapTips::tipFor(const std::string& path)
     const bool regular = std::filesystem::is_regular_file(file, typeError);
     const auto modified = std::filesystem::last_write_time(file, timeError);
     const auto size = std::filesystem::file_size(file, sizeError);
+    auto known = m_entries.find(path);
     if (!regular || timeError || sizeError) {
-        m_entries.erase(path);
-        return nullptr;
+        if (known != m_entries.end())
+            forget(known);
+        return std::nullopt;
     }
     // A tip's picture is drawn with the game's tilesets: another game folder, other pictures.
-    std::string folder = m_gameFolder();
-    if (folder != m_folderOfEntries || m_entries.size() >= kMaxEntries) {
-        m_entries.clear();
+    if (std::string folder = m_gameFolder(); folder != m_folderOfEntries) {
+        forgetAll();
+        known = m_entries.end();
         m_folderOfEntries = std::move(folder);
     }
     const Stamp stamp{modified, size};
-    auto known = m_entries.find(path);
-    if (known != m_entries.end() && known->second.stamp == stamp)
-        return known->second.tip ? &*known->second.tip : nullptr;
+    if (known != m_entries.end() && known->second.stamp == stamp) {
+        m_uses.splice(m_uses.begin(), m_uses, known->second.use);
+        return known->second.details ? std::optional<Tip>(tipOf(*known->second.details)) : std::nullopt;
+    }
     if (known != m_entries.end())
-        m_entries.erase(known); // changed: what it said is no longer so
+        forget(known); // changed: what it said is no longer so
     if (m_reading.insert(path).second)
         request({path, m_folderOfEntries, stamp});
-    return nullptr;
+    return std::nullopt;
 }
 
 QString MapTips::knownText(const std::string& path) const
 {
     auto known = m_entries.find(path);
-    return known != m_entries.end() && known->second.tip ? known->second.tip->text : QString();
+    return known != m_entries.end() && known->second.details ? known->second.details->text : QString();
 }
 
 void MapTips::request(Request request)
@@ -142,9 +162,9 @@ void MapTips::work()
         m_queue.pop_front();
         lock.unlock();
         std::optional<MapDetails> details = m_reader.read(next.path, next.folder);
-        std::optional<Tip> tip = details ? std::optional<Tip>(makeTip(*details)) : std::nullopt;
+        std::optional<Details> kept = details ? std::optional<Details>(detailsOf(*details)) : std::nullopt;
         QMetaObject::invokeMethod(
-            this, [this, next, tip = std::move(tip)] { deliver(next, tip); }, Qt::QueuedConnection);
+            this, [this, next, kept = std::move(kept)] { deliver(next, kept); }, Qt::QueuedConnection);
         lock.lock();
     }
     m_finished = true;
@@ -152,14 +172,45 @@ void MapTips::work()
     m_wake.notify_all();
 }
 
-void MapTips::deliver(const Request& request, std::optional<Tip> tip)
+void MapTips::deliver(const Request& request, std::optional<Details> details)
 {
     m_reading.erase(request.path);
     // Read for another game folder, whose pictures are no longer wanted.
     if (request.folder != m_folderOfEntries)
         return;
-    m_entries.insert_or_assign(request.path, Entry{request.stamp, std::move(tip)});
+    Entry entry{request.stamp, std::move(details), {}, kEntryOverhead + 2 * request.path.size()};
+    if (entry.details)
+        entry.bytes += bytesOf(entry.details->text) + bytesOf(entry.details->textHtml) +
+                       static_cast<std::size_t>(entry.details->png.size());
+    keep(request.path, std::move(entry));
     emit ready(request.path);
+}
+
+void MapTips::keep(const std::string& path, Entry entry)
+{
+    if (auto known = m_entries.find(path); known != m_entries.end())
+        forget(known);
+    m_uses.push_front(path);
+    entry.use = m_uses.begin();
+    m_bytes += entry.bytes;
+    m_entries.emplace(path, std::move(entry));
+    // The least recently used go; the one just read stays, whatever it takes.
+    while (m_bytes > kMemoryBound && m_uses.size() > 1)
+        forget(m_entries.find(m_uses.back()));
+}
+
+void MapTips::forget(std::unordered_map<std::string, Entry>::iterator entry)
+{
+    m_bytes -= entry->second.bytes;
+    m_uses.erase(entry->second.use);
+    m_entries.erase(entry);
+}
+
+void MapTips::forgetAll()
+{
+    m_entries.clear();
+    m_uses.clear();
+    m_bytes = 0;
 }
 
 } // namespace zelvane

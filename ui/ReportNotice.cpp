@@ -10,16 +10,33 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <QWindow>
 
+#include <algorithm>
 #include <cstdio>
+#include <utility>
 
 namespace zelvane {
 namespace {
 
 using namespace std::chrono_literals;
 
-constexpr auto kTellTime = 6s;
 constexpr auto kPollInterval = 50ms;
+// The window type the X11 window system plugin gives a window carrying this property (its value is the
+// plugin's flag for a notification): desktops show it as a notification, above the others, and leave it
+// out of the task bar. Elsewhere the property is ignored.
+constexpr const char* kWindowTypeProperty = "_q_xcb_wm_window_type";
+constexpr int kNotificationType = 0x000800;
+
+// A notice stays as long as a slow reader needs for it (about 170 words a minute, with the few seconds it
+// takes to notice it and look up), and a while longer under the pointer.
+std::chrono::milliseconds readingTime(const QString& text)
+{
+    constexpr auto kToNotice = 4s;
+    constexpr auto kPerCharacter = 60ms;
+    constexpr auto kLongest = 30s;
+    return std::min<std::chrono::milliseconds>(kToNotice + kPerCharacter * text.size(), kLongest);
+}
 
 // While the report waits, the player's input goes to the notice alone: another Select Map, or a closed
 // settings window, would start what the waiting report has not finished.
@@ -58,14 +75,29 @@ void writeToStandardError(const std::string& text)
     std::fflush(stderr);
 }
 
+// Gives the window the notification's type. The plugin reads the property only when the window's flags
+// change, and the widget makes the window and its flags at once: they are changed and changed back.
+void becomeNotification(QWidget* window)
+{
+    (void)window->winId(); // makes the window
+    QWindow* handle = window->windowHandle();
+    if (!handle)
+        return;
+    handle->setProperty(kWindowTypeProperty, kNotificationType);
+    const Qt::WindowFlags flags = handle->flags();
+    handle->setFlags(flags & ~Qt::WindowStaysOnTopHint);
+    handle->setFlags(flags);
+}
+
 } // namespace
 
 ReportNoticeWindow::ReportNoticeWindow()
-    : QWidget(nullptr, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus |
-                           Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    : QWidget(nullptr,
+              Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus)
 {
     setObjectName(QStringLiteral("ReportNotice"));
     setWindowTitle(QStringLiteral("Zelvane report"));
+    becomeNotification(this);
     setAttribute(Qt::WA_ShowWithoutActivating);
     applyWindowStyle(this);
     m_text = new QLabel(this);
@@ -124,12 +156,30 @@ void ReportNoticeWindow::tell(const std::string& text)
 {
     writeToStandardError(text);
     showLine(text, false);
-    m_hideTimer.start(kTellTime);
+    m_hideTimer.start(readingTime(m_text->text()));
+}
+
+void ReportNoticeWindow::enterEvent(QEnterEvent* event)
+{
+    // Read under the pointer: it stays until the pointer leaves.
+    QWidget::enterEvent(event);
+    if (!m_hideTimer.isActive())
+        return;
+    m_hideTimer.stop();
+    m_heldByPointer = true;
+}
+
+void ReportNoticeWindow::leaveEvent(QEvent* event)
+{
+    QWidget::leaveEvent(event);
+    if (std::exchange(m_heldByPointer, false))
+        m_hideTimer.start(readingTime(m_text->text()) / 2);
 }
 
 void ReportNoticeWindow::showLine(const std::string& text, bool cancellable)
 {
     m_hideTimer.stop();
+    m_heldByPointer = false;
     m_text->setText(fromBytes(text));
     m_cancel->setVisible(cancellable);
     adjustSize();

@@ -3,7 +3,9 @@
 //   the program and the helper together);
 // - the longest the interface thread is held while the keyboard walks 1,000 maps with an assistive tool's
 //   cursor on each (goal: ≤ 16 ms);
-// - the same with a map whose reading hangs its helper until the deadline (goal: ≤ 16 ms).
+// - the same with a map whose reading hangs its helper until the deadline (goal: ≤ 16 ms);
+// - the memory that the details of 300 distinct maps take once read, each with a terrain picture that
+//   compresses badly (goal: within MapTips::kMemoryBound, 4 MB), and of 1,000, past the bound.
 // Offscreen there is no assistive-technology bridge: the walk does what one makes the list do, asking each
 // entry it reaches for its details (as the list does when a tool listens) and for its accessible description.
 #include "HelperCpu.h"
@@ -12,6 +14,7 @@
 #include "fakes/PointerRest.h"
 #include "ui/MainForm.h"
 #include "ui/MapListModel.h"
+#include "ui/MapTips.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -24,7 +27,9 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <thread>
 
@@ -198,6 +203,64 @@ void BM_KeyboardWalkPastAHangingMap(benchmark::State& state)
     state.counters["longest_stall_ms"] = longest;
 }
 BENCHMARK(BM_KeyboardWalkPastAHangingMap)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The process's resident memory, in kilobytes.
+long residentKb()
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::stol(line.substr(6));
+    return 0;
+}
+
+// Maps of 256 × 256 random tiles on a large random tileset, each its own: their pictures are as varied
+// as a real map's, or more, and compress about as badly as any.
+std::vector<std::string> writeVariedMaps(const std::string& game, int count)
+{
+    std::vector<std::string> paths{game + "/maps/(8)Map 1000.scx"};
+    std::filesystem::create_directories(game + "/maps");
+    writeLargeGame(game, paths.front());
+    std::mt19937 random(11);
+    for (int i = 1; i < count; ++i) {
+        SyntheticMap map;
+        map.width = map.height = 256;
+        for (int t = 0; t < 256 * 256; ++t)
+            map.tiles.push_back(static_cast<std::uint16_t>(random() % (1000 * 16)));
+        paths.push_back(game + "/maps/(8)Map " + std::to_string(1000 + i) + ".scx");
+        if (!writeMap(paths.back(), map.chk()))
+            std::abort();
+    }
+    return paths;
+}
+
+void BM_TipMemoryAfterDistinctMaps(benchmark::State& state)
+{
+    FakeApp app({});
+    const std::vector<std::string> maps = writeVariedMaps(app.game.path(), static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        MapTips tips(app.archives, app.codePages, [&] { return app.game.path(); });
+        const long before = residentKb();
+        std::size_t read = 0;
+        for (const std::string& map : maps) {
+            (void)tips.tipFor(map);
+            (void)QTest::qWaitFor([&] { return !tips.isReading(map); }, 10000);
+            read += tips.tipFor(map).has_value();
+        }
+        std::size_t kept = 0;
+        for (const std::string& map : maps)
+            kept += !tips.knownText(map).isEmpty();
+        state.counters["maps_read"] = static_cast<double>(read);
+        state.counters["maps_kept"] = static_cast<double>(kept);
+        state.counters["counted_mb"] = static_cast<double>(tips.memoryUsed()) / (1024.0 * 1024.0);
+        state.counters["bound_mb"] = static_cast<double>(MapTips::kMemoryBound) / (1024.0 * 1024.0);
+        state.counters["resident_growth_mb"] = static_cast<double>(residentKb() - before) / 1024.0;
+        state.counters["newest_kept"] = !tips.knownText(maps.back()).isEmpty();
+        if (tips.memoryUsed() > MapTips::kMemoryBound)
+            state.SkipWithError("over the bound");
+    }
+}
+BENCHMARK(BM_TipMemoryAfterDistinctMaps)->Arg(300)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 

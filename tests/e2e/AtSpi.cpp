@@ -117,24 +117,38 @@ std::vector<std::pair<std::string, std::string>> AtSpi::children(const std::stri
 }
 
 std::optional<AtSpi::Object> AtSpi::search(const std::string& path, const std::string& role,
-                                           const std::string& name, int depth)
+                                           const NameTest& named, int depth)
 {
     Object object{path,
                   onlyValue(call(m_program, path, "org.freedesktop.DBus.Properties.Get",
                                  {"org.a11y.atspi.Accessible", "Name"})),
                   onlyValue(call(m_program, path, "org.a11y.atspi.Accessible.GetRoleName"))};
-    if (object.role == role && object.name == name)
+    if (object.role == role && named(object.name))
         return object;
     if (depth == 0)
         return std::nullopt;
     for (const auto& [bus, child] : children(m_program, path)) {
-        if (std::optional<Object> found = search(child, role, name, depth - 1))
+        if (std::optional<Object> found = search(child, role, named, depth - 1))
             return found;
     }
     return std::nullopt;
 }
 
 std::optional<AtSpi::Object> AtSpi::find(const std::string& role, const std::string& name,
+                                         std::chrono::milliseconds patience)
+{
+    return find(
+        role, [&](const std::string& seen) { return seen == name; }, patience);
+}
+
+std::optional<AtSpi::Object> AtSpi::findContaining(const std::string& role, const std::string& part,
+                                                   std::chrono::milliseconds patience)
+{
+    return find(
+        role, [&](const std::string& seen) { return seen.find(part) != std::string::npos; }, patience);
+}
+
+std::optional<AtSpi::Object> AtSpi::find(const std::string& role, const NameTest& named,
                                          std::chrono::milliseconds patience)
 {
     for (auto deadline = std::chrono::steady_clock::now() + patience;;) {
@@ -145,7 +159,7 @@ std::optional<AtSpi::Object> AtSpi::find(const std::string& role, const std::str
                 m_program = applications.front().first;
         }
         if (!m_program.empty()) {
-            if (std::optional<Object> found = search(kRoot, role, name, 12))
+            if (std::optional<Object> found = search(kRoot, role, named, 12))
                 return found;
         }
         if (std::chrono::steady_clock::now() >= deadline)

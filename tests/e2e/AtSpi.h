@@ -4,6 +4,7 @@
 #include "xserver/ChildProcess.h"
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -40,6 +41,9 @@ public:
     // program to come onto the bus and for the object to appear.
     std::optional<Object> find(const std::string& role, const std::string& name,
                                std::chrono::milliseconds patience = std::chrono::seconds(15));
+    // The same for the first object with this role whose name contains `part`.
+    std::optional<Object> findContaining(const std::string& role, const std::string& part,
+                                         std::chrono::milliseconds patience = std::chrono::seconds(15));
     std::optional<Extents> extents(const Object& object);
 
 private:
@@ -49,7 +53,10 @@ private:
     // (bus name, path) of each child.
     std::vector<std::pair<std::string, std::string>> children(const std::string& destination,
                                                               const std::string& path);
-    std::optional<Object> search(const std::string& path, const std::string& role, const std::string& name,
+    using NameTest = std::function<bool(const std::string& name)>;
+    std::optional<Object> find(const std::string& role, const NameTest& named,
+                               std::chrono::milliseconds patience);
+    std::optional<Object> search(const std::string& path, const std::string& role, const NameTest& named,
                                  int depth);
 
     TempDir m_runtime;

@@ -202,6 +202,22 @@ std::string Desktop::titleOf(Window window) const
     return title.empty() ? textOf(display(), window, "WM_NAME", XA_STRING) : title;
 }
 
+std::vector<std::string> Desktop::atomsOf(Window window, const char* property) const
+{
+    std::vector<std::string> names;
+    for (unsigned long atom : longsOf(display(), window, property, XA_ATOM)) {
+        char* name = XGetAtomName(display(), atom);
+        names.emplace_back(name ? name : "");
+        XFree(name);
+    }
+    return names;
+}
+
+std::vector<unsigned long> Desktop::cardinalsOf(Window window, const char* property) const
+{
+    return longsOf(display(), window, property, XA_CARDINAL);
+}
+
 Window Desktop::waitForWindow(const std::string& title)
 {
     Window found = 0;
@@ -295,6 +311,11 @@ void Desktop::clickAt(int x, int y)
     xdotool({"mousemove", "--sync", std::to_string(x), std::to_string(y), "click", "1"});
 }
 
+void Desktop::pointAt(int x, int y)
+{
+    xdotool({"mousemove", "--sync", std::to_string(x), std::to_string(y)});
+}
+
 void Desktop::chooseMenu(const Shown& mainWindow, const char* menu)
 {
     // The menu bar holds "About" then "Settings"; each opens a menu whose one item has the same caption.
@@ -365,6 +386,11 @@ void Desktop::switchWindows(int tabs)
 void Desktop::moveWindow(Window window, int x, int y)
 {
     xdotool({"windowmove", "--sync", std::to_string(window), std::to_string(x), std::to_string(y)});
+}
+
+void Desktop::resizeWindow(Window window, int width, int height)
+{
+    xdotool({"windowsize", "--sync", std::to_string(window), std::to_string(width), std::to_string(height)});
 }
 
 bool Desktop::minimise(Window window)

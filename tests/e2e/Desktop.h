@@ -98,11 +98,16 @@ protected:
     // The managed windows, bottom first, as the window manager stacks them.
     std::vector<Window> stacking() const;
     std::string titleOf(Window window) const;
+    // The names of the atoms, or the numbers, that a property of the window holds; empty when it has none.
+    std::vector<std::string> atomsOf(Window window, const char* property) const;
+    std::vector<unsigned long> cardinalsOf(Window window, const char* property) const;
 
     // The user's hands.
     void click(const Shown& window, Place control, int clicks = 1);
     // A click at this point of the screen.
     void clickAt(int x, int y);
+    // The pointer moved to this point of the screen, and left there.
+    void pointAt(int x, int y);
     void chooseMenu(const Shown& mainWindow, const char* menu);
     void typeText(const std::string& text);
     void pressKeys(const std::string& keys);
@@ -112,6 +117,8 @@ protected:
     void enterPath(const std::string& path);
     // Drags the window to this place on the screen.
     void moveWindow(Window window, int x, int y);
+    // Gives the window this size, as dragging its frame's corner does.
+    void resizeWindow(Window window, int width, int height);
     // Minimises the window as its title bar's button does; true once it is done and the focus has moved on.
     bool minimise(Window window);
     // Presses Escape until the window is gone (a completion list may take the first one).

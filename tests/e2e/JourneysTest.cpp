@@ -139,8 +139,8 @@ protected:
         return box;
     }
     std::string reportFile() const { return home() / "report.txt"; }
-    // The report's notice is up above the main window, the main window keeps the input, and the notice
-    // goes away by itself.
+    // The report's notice is up above the main window as a notification (no frame, so no buttons to
+    // minimise or maximise it), the main window keeps the input, and the notice goes away by itself.
     void expectNoticeAbove(const Shown& main)
     {
         Window notice = waitForWindow(kNoticeTitle);
@@ -148,7 +148,13 @@ protected:
         std::vector<Window> stack = stacking();
         EXPECT_GT(stackPosition(stack, notice), stackPosition(stack, main.id)) << "the notice lies beneath";
         EXPECT_EQ(activeWindow(), main.id) << "the notice took the input";
-        EXPECT_TRUE(waitUntilGone(notice)) << "the notice stayed";
+        const std::vector<std::string> types = atomsOf(notice, "_NET_WM_WINDOW_TYPE");
+        EXPECT_TRUE(!types.empty() && types.front() == "_NET_WM_WINDOW_TYPE_NOTIFICATION")
+            << (types.empty() ? std::string("no type") : types.front());
+        EXPECT_EQ(cardinalsOf(notice, "_NET_FRAME_EXTENTS"), std::vector<unsigned long>(4, 0)) << "a frame";
+        const std::vector<std::string> states = atomsOf(notice, "_NET_WM_STATE");
+        EXPECT_EQ(std::count(states.begin(), states.end(), "_NET_WM_STATE_ABOVE"), 1) << "not kept above";
+        EXPECT_TRUE(waitFor([&] { return !isViewable(notice); }, std::chrono::seconds(30))) << "it stayed";
     }
     static constexpr const char* kNoticeTitle = "Zelvane report";
 };

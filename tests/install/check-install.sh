@@ -101,6 +101,9 @@ deb)
         package=$(package_of "$library") || fail "no installed package holds $library"
         grep -Fxq "$package" <<<"$depended" || fail "Depends lacks $package (for $library): $depends"
     done
+    # Korean map names need a font with their glyphs: the package recommends one of Debian's.
+    recommends=$(dpkg-deb -f "$deb" Recommends)
+    [[ $recommends == "fonts-noto-cjk | fonts-nanum" ]] || fail "Recommends names no Korean font: $recommends"
     # What a distribution asks of a package: lintian finds no error and no warning in it.
     lintian --fail-on error,warning "$deb" || fail "lintian finds fault with $deb"
     ;;

@@ -62,6 +62,13 @@ protected:
         ADD_FAILURE() << name << " not listed";
         return 0;
     }
+    // Whether the tip names the entry's whole path (where it may wrap, at a separator).
+    bool namesPath(QString tip, int r)
+    {
+        const QString path = list()->model()->index(r, 0).data().toString();
+        return tip.remove(QChar(0x200B))
+            .contains(QStringLiteral("<p>") + path.toHtmlEscaped() + QStringLiteral("</p>"));
+    }
     QString description(int r)
     {
         return list()->model()->index(r, 0).data(Qt::AccessibleDescriptionRole).toString();
@@ -93,6 +100,7 @@ TEST_F(MapTipsTest, HoveringAMapShowsItsDetailsBesideItsTerrain)
          {"<b>Lost &lt;Valley&gt;</b>", "3 players", "64\u00D764", "Jungle", "Two bases each.",
           "<img src=\"data:image/png;base64,", "width=\"128\" height=\"128\""})
         EXPECT_TRUE(tip.contains(QString::fromUtf8(part))) << part << " in " << tip.left(300).toStdString();
+    EXPECT_TRUE(namesPath(tip, valley)) << "above the details, the whole path";
     EXPECT_EQ(description(valley),
               QString::fromUtf8("Lost <Valley>\n3 players\n64\u00D764\nJungle\nTwo bases each."))
         << "a screen reader says the same";
@@ -114,13 +122,16 @@ TEST_F(MapTipsTest, TheTerrainIsPaintedInTheTooltip)
     EXPECT_GE(terrain, 128 * 128) << "every square of the map is tile 7";
 }
 
-TEST_F(MapTipsTest, AMapThatCannotBeReadShowsNoDetails)
+TEST_F(MapTipsTest, AMapThatCannotBeReadShowsItsPathAlone)
 {
     const int broken = row("(2)Broken.scx");
-    EXPECT_TRUE(hover(broken).isEmpty());
+    const QString tip = hover(broken);
+    EXPECT_TRUE(namesPath(tip, broken)) << tip.toStdString();
+    EXPECT_FALSE(tip.contains(QStringLiteral("<table"))) << "no details";
     EXPECT_TRUE(description(broken).isEmpty());
-    EXPECT_FALSE(hover(row("(3)Valley.scx")).isEmpty());
-    EXPECT_TRUE(hover(broken).isEmpty()) << "the tip of another entry does not stay";
+    EXPECT_TRUE(hover(row("(3)Valley.scx")).contains(QStringLiteral("3 players")));
+    EXPECT_FALSE(hover(broken).contains(QStringLiteral("3 players")))
+        << "the tip of another entry does not stay";
 }
 
 TEST_F(MapTipsTest, ATipThatComesAfterThePointerMovedOnIsNotShown)
@@ -147,7 +158,8 @@ TEST_F(MapTipsTest, AChangedFileIsReadAgainAndAGoneOneHasNoDetails)
     EXPECT_TRUE(hover(valley).contains(QStringLiteral("8 players")));
     EXPECT_TRUE(description(valley).contains(QStringLiteral("8 players")));
     std::filesystem::remove(path);
-    EXPECT_TRUE(hover(valley).isEmpty());
+    const QString gone = hover(valley);
+    EXPECT_TRUE(namesPath(gone, valley) && !gone.contains(QStringLiteral("<table"))) << gone.toStdString();
     EXPECT_TRUE(description(valley).isEmpty()) << "a map that has gone has no details";
 }
 

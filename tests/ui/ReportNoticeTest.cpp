@@ -82,6 +82,7 @@ TEST_F(ReportNoticeTest, WhatItTellsIsShownWithoutAButtonAndAsMarkupNever)
     EXPECT_EQ(text()->text(), QStringLiteral("Report not typed: no window is named '<b>x</b>'"));
     EXPECT_TRUE(notice.testAttribute(Qt::WA_ShowWithoutActivating));
     EXPECT_TRUE(notice.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_TRUE(notice.windowFlags().testFlag(Qt::FramelessWindowHint)) << "a title bar, with its buttons";
 }
 
 } // namespace
