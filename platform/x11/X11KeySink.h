@@ -3,6 +3,7 @@
 #include "platform/KeySink.h"
 #include "platform/x11/KeyChoice.h"
 #include "platform/x11/KeyPacer.h"
+#include "platform/x11/PlayerKeys.h"
 #include "platform/x11/X11Display.h"
 #include "platform/x11/XkbKeymap.h"
 
@@ -37,6 +38,7 @@ public:
     void keepFocus() override;
     void expect(const std::vector<KeyUnit>& units) override;
     bool hasFocus() override;
+    TypingStop stopReason() const override { return m_stop; }
     void endTyping() override;
 
 private:
@@ -50,6 +52,10 @@ private:
     bool setAltGr(bool down);
     void queue(KeyCode keycode, bool down);
     bool flush();
+    bool sendQueued(bool checked);
+    bool playerLetGo();
+    bool passOn();
+    void noteFocusLost();
     bool isHeld(KeyCode keycode) const;
     void releaseAll();
 
@@ -57,9 +63,12 @@ private:
     std::optional<x11::ErrorTrap> m_trap; // from the first key of a job to its end
     std::optional<x11::XkbKeymap> m_keymap;
     std::optional<x11::KeyChoice> m_choice;
+    std::optional<x11::PlayerKeys> m_playerKeys;
     std::vector<KeyCode> m_held;
-    int m_queued = 0;
-    bool m_queuedOk = true;
+    std::vector<std::pair<KeyCode, bool>>
+        m_queued;            // key events not yet passed on, and whether each is a press
+    bool m_firstKeys = true; // until the job's first keys have gone out
+    TypingStop m_stop = TypingStop::FocusLost;
     x11::KeyPacing m_pacing; // as given; the receiver's way of reading its events may change it per job
     x11::KeyPacer m_pacer;
     std::optional<Events> m_events;
