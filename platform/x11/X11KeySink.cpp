@@ -307,14 +307,14 @@ bool X11KeySink::sendQueued(bool checked)
         std::optional<x11::ServerGrab> grab;
         if (checked && !m_events && m_focus != None)
             grab.emplace(m_connection->display());
-        const bool focused = !grab || focus() == m_focus;
-        passed = focused && passOn();
+        passed = (!grab || focus() == m_focus) && passOn();
     }
     m_queued.clear();
-    if (checked && !passed && m_focus != None && !hasFocus())
-        return false;
+    if (checked)
+        m_firstKeys = false;
+    if (!passed && checked && m_focus != None && !hasFocus())
+        return false; // hasFocus() has noted why
     const bool arrived = !m_events || m_events->flush();
-    m_firstKeys = m_firstKeys && !checked;
     return passed && arrived && !(m_trap && m_trap->caughtNewError());
 }
 

@@ -15,7 +15,9 @@ namespace zelvane {
 
 // Synthesizes key events with XTEST on the display named by $DISPLAY, choosing keys from the layout
 // in effect when a typing job begins, paced by x11::KeyPacer. Keys are never remapped: a character the
-// layout cannot type has no keys.
+// layout cannot type has no keys. Each batch of key events goes out once the player has let go of the
+// keys in its way (x11::PlayerKeys), and, through XTEST, in one step with the check that the job's window
+// has the focus (x11::ServerGrab).
 class X11KeySink final : public KeySink {
 public:
     // Where the key events go instead of XTEST (another route to the same server, whose keys are then
