@@ -321,10 +321,22 @@ protected:
             ASSERT_TRUE(server().setKeyboard({"us"}));
         }
     }
+    // The window manager acts late on windows that came and went just before (a new one takes the focus,
+    // a closed one's focus falls back): the focus is taken once it stays where it was asked to go.
+    static bool focus(const char* title)
+    {
+        X11WindowActivator windows;
+        return x11::pollUntil(5s, [&] {
+            if (windows.ActivateWindow(title) != Activation::Focused)
+                return false;
+            std::this_thread::sleep_for(100ms);
+            return windows.HasFocus(title);
+        });
+    }
     // The keys that reached the window since the last look: an Escape tapped into it ends them.
     std::vector<std::string> keysOf(WitnessWindow& witness, const char* title)
     {
-        if (X11WindowActivator().ActivateWindow(title) != Activation::Focused)
+        if (!focus(title))
             return {"(no focus)"};
         const KeyCode escape = XKeysymToKeycode(display(), XK_Escape);
         XTestFakeKeyEvent(display(), escape, True, CurrentTime);
@@ -355,7 +367,7 @@ TEST_F(ReportKeys, AKeyAfterTheFocusMovedOrTheWindowClosedGoesNowhereAndSaysWhy)
         SCOPED_TRACE(c.name);
         WitnessWindow target(server(), Target);
         WitnessWindow other(server(), Other);
-        ASSERT_EQ(X11WindowActivator().ActivateWindow(Target), Activation::Focused);
+        ASSERT_TRUE(focus(Target));
         X11KeySink sink;
         ASSERT_TRUE(sink.beginTyping());
         sink.keepFocus();
@@ -391,7 +403,7 @@ TEST_F(ReportKeys, AWindowThatTakesTheFocusMidwayGetsNoKeyOfTheReport)
             WitnessWindow target(server(), Target);
             WitnessWindow other(server(), Other,
                                 {"--takes-focus-at", std::to_string(event) + "+" + std::to_string(after)});
-            ASSERT_EQ(X11WindowActivator().ActivateWindow(Target), Activation::Focused);
+            ASSERT_TRUE(focus(Target));
             X11KeySink sink;
             std::unique_ptr<TypingJob> job = prepare(sink, "abc~");
             ASSERT_TRUE(job);
@@ -430,7 +442,7 @@ TEST_F(ReportKeys, KeysThePlayerHoldsAreWaitedForAndOneHeldOnIsSaid)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         WitnessWindow target(server(), Target);
-        ASSERT_EQ(X11WindowActivator().ActivateWindow(Target), Activation::Focused);
+        ASSERT_TRUE(focus(Target));
         player.set(c.key, true);
         std::thread hands([&] {
             std::this_thread::sleep_for(c.held);
