@@ -4,7 +4,7 @@ namespace zelvane {
 namespace {
 
 // Why a report was not typed, as far as the route got.
-enum class Stop { NoKeyboard, NoWindow, NotFocused, Cancelled, FocusLost };
+enum class Stop { NoKeyboard, NoWindow, NotFocused, Cancelled, Typing };
 
 std::string quoted(const std::string& windowName)
 {
@@ -35,7 +35,22 @@ bool bringToFront(const std::string& windowName, const ReportRoute& route, Stop&
     return wait == ReportNotice::Wait::Focused;
 }
 
-std::string stopText(Stop stop, const std::string& windowName)
+std::string typingStopText(TypingStop stop, const std::string& windowName)
+{
+    switch (stop) {
+    case TypingStop::WindowClosed:
+        return windowClosedText(windowName);
+    case TypingStop::KeyHeldBefore:
+        return keyHeldBeforeText();
+    case TypingStop::KeyHeld:
+        return keyHeldText();
+    case TypingStop::FocusLost:
+        break;
+    }
+    return focusLostText(windowName);
+}
+
+std::string stopText(Stop stop, const TypingJob& job, const std::string& windowName)
 {
     switch (stop) {
     case Stop::NoKeyboard:
@@ -44,8 +59,8 @@ std::string stopText(Stop stop, const std::string& windowName)
         return noWindowText(windowName);
     case Stop::NotFocused:
         return notFocusedText(windowName);
-    case Stop::FocusLost:
-        return focusLostText(windowName);
+    case Stop::Typing:
+        return typingStopText(job.stopReason(), windowName);
     case Stop::Cancelled:
         break;
     }
@@ -76,12 +91,12 @@ bool deliverReport(const std::string& keys, const std::string& windowName, const
         route.notice.tell(notAllowedText(why));
         return false;
     }
-    Stop stop = Stop::FocusLost;
+    Stop stop = Stop::Typing;
     if (bringToFront(windowName, route, stop) && job->type())
         return true;
     // The player who pressed Cancel knows already.
     if (stop != Stop::Cancelled)
-        route.notice.tell(stopText(stop, windowName));
+        route.notice.tell(stopText(stop, *job, windowName));
     return false;
 }
 
@@ -108,6 +123,21 @@ std::string notFocusedText(const std::string& windowName)
 std::string focusLostText(const std::string& windowName)
 {
     return "Report stopped: the window " + quoted(windowName) + " lost the focus while it was typed";
+}
+
+std::string windowClosedText(const std::string& windowName)
+{
+    return "Report stopped: the window " + quoted(windowName) + " was closed while it was typed";
+}
+
+std::string keyHeldBeforeText()
+{
+    return "Report not typed: a key was held down on the keyboard for more than a second";
+}
+
+std::string keyHeldText()
+{
+    return "Report stopped: a key was held down on the keyboard while it was typed";
 }
 
 std::string desktopAsksText(TypingConsent consent)

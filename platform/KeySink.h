@@ -37,6 +37,10 @@ using KeyUnit = std::vector<KeyStroke>;
 // remembers the answer), or once in each run of the program.
 enum class TypingConsent { NotAsked, AskedOnce, AskedEachRun };
 
+// Why typing stopped before the end: the receiving window lost the focus or was closed, or the player
+// held a key down (before the first key, or later) that would have eaten or changed ours.
+enum class TypingStop { FocusLost, WindowClosed, KeyHeldBefore, KeyHeld };
+
 // The keyboard that synthesized key events go to. Those that send keys return false when the window
 // system refused an event, so the caller can stop typing.
 class KeySink {
@@ -70,6 +74,8 @@ public:
     virtual void expect(const std::vector<KeyUnit>& units) { (void)units; }
     // True while the window remembered by keepFocus() still has the keyboard focus.
     virtual bool hasFocus() = 0;
+    // Why the last key that was refused could not go out.
+    virtual TypingStop stopReason() const { return TypingStop::FocusLost; }
     // Ends the job: nothing is left pressed and the layout group is as it was.
     virtual void endTyping() = 0;
 };

@@ -32,6 +32,8 @@ public:
     // it loses it, typing stops. True when it reached the end; a job types once. Throws
     // KeyConversionError for a repeat count that is not a number, after typing what came before it.
     virtual bool type() = 0;
+    // After type() stopped early: why.
+    virtual TypingStop stopReason() const { return TypingStop::FocusLost; }
 };
 
 // Types text in the key syntax ("+^%" hold Shift/Ctrl/Alt, "(...)" groups, "{NAME n}", "~" Enter)

@@ -309,6 +309,7 @@ public:
             throw KeyConversionError(*m_plan.conversionError);
         return typed && m_plan.reachedEnd;
     }
+    TypingStop stopReason() const override { return m_keyboard.stopReason(); }
 
 private:
     KeySink& m_keyboard;

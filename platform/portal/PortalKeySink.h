@@ -30,6 +30,7 @@ public:
     void keepFocus() override { m_keys.keepFocus(); }
     void expect(const std::vector<KeyUnit>& units) override { m_keys.expect(units); }
     bool hasFocus() override { return m_keys.hasFocus(); }
+    TypingStop stopReason() const override { return m_keys.stopReason(); }
     void endTyping() override { m_keys.endTyping(); }
 
     TypingConsent consent() const override;

@@ -2,6 +2,7 @@
 
 #include "platform/NamedKeys.h"
 #include "platform/x11/Polling.h"
+#include "platform/x11/ServerGrab.h"
 #include "platform/x11/WindowPing.h"
 #include "platform/x11/WineReading.h"
 
@@ -25,6 +26,8 @@ constexpr auto PingWait = 5000ms;
 // A user still holding Shift, Ctrl or Alt from the click that started the job would change every key
 // we send, and XTEST cannot release a key that another device holds down: give them a moment to let go.
 constexpr auto UserReleaseWait = 1000ms;
+// A key a person presses is down for 50 to 200 ms; one held for longer is held on purpose, or stuck.
+constexpr auto PlayerReleaseWait = 1000ms;
 
 KeySym keysymFor(NamedKey key)
 {
@@ -72,6 +75,8 @@ bool X11KeySink::beginTyping()
     m_keymap.reset();
     m_choice.reset();
     m_focus = None; // until keepFocus() names the window of this job
+    m_firstKeys = true;
+    m_stop = TypingStop::FocusLost;
     m_unit = 0;
     m_unitsToLastCatchUp = static_cast<std::size_t>(-1); // all of them, unless expect() says otherwise
     m_pacer.startJob(false);
@@ -83,6 +88,7 @@ bool X11KeySink::beginTyping()
     if (!m_keymap)
         return false;
     m_choice.emplace(m_keymap->levels(), x11::DeadKeys::userLocale());
+    m_playerKeys.emplace(m_connection->display());
     waitForUserModifiers();
     return true;
 }
@@ -195,7 +201,22 @@ bool X11KeySink::stillFocused()
 // change means another window (a box, a dialog, the user's click) has it now.
 bool X11KeySink::hasFocus()
 {
-    return m_focus != None && m_focus != PointerRoot && focus() == m_focus;
+    if (m_focus != None && m_focus != PointerRoot && focus() == m_focus)
+        return true;
+    noteFocusLost();
+    return false;
+}
+
+// A window that was closed lost the focus too; the player learns which of the two it was.
+void X11KeySink::noteFocusLost()
+{
+    XWindowAttributes attributes;
+    const bool exists = m_focus > PointerRoot && [&] {
+        x11::ErrorTrap trap(m_connection->display());
+        return XGetWindowAttributes(m_connection->display(), m_focus, &attributes) != 0 &&
+               !trap.caughtError();
+    }();
+    m_stop = exists || m_focus <= PointerRoot ? TypingStop::FocusLost : TypingStop::WindowClosed;
 }
 
 void X11KeySink::endTyping()
@@ -259,27 +280,72 @@ void X11KeySink::queue(KeyCode keycode, bool down)
 {
     if (!m_trap)
         m_trap.emplace(m_connection->display());
-    if (down && !isHeld(keycode))
-        m_held.push_back(keycode);
-    else if (!down)
-        std::erase(m_held, keycode);
-    const bool queued =
-        m_events ? m_events->send(keycode, down)
-                 : XTestFakeKeyEvent(m_connection->display(), keycode, down ? True : False, CurrentTime) != 0;
-    m_queuedOk = queued && m_queuedOk;
-    ++m_queued;
+    m_queued.emplace_back(keycode, down);
+}
+
+bool X11KeySink::flush()
+{
+    const std::size_t events = m_queued.size();
+    const bool sent = sendQueued(true);
+    m_pacer.afterEvents(static_cast<int>(events));
+    return sent;
 }
 
 // Every event queued is in the server's hands before the pause starts, so the pause is all the receiver's.
-// The server answers a bad key code with an error that only the sync brings back; the trap stays set from
-// the first key of a job to its end, since setting one costs a round trip of its own.
-bool X11KeySink::flush()
+// `checked`: only once the player has let go of the keys in the way, and, on XTEST's own route, only into
+// the window of the job, checked in the same step. The server answers a bad key code with an error that
+// only the sync brings back; the trap stays set from the first key of a job to its end, since setting one
+// costs a round trip of its own.
+bool X11KeySink::sendQueued(bool checked)
 {
+    if (checked && !playerLetGo()) {
+        m_queued.clear();
+        return false;
+    }
+    bool passed = false;
+    {
+        std::optional<x11::ServerGrab> grab;
+        if (checked && !m_events && m_focus != None)
+            grab.emplace(m_connection->display());
+        passed = (!grab || focus() == m_focus) && passOn();
+    }
+    m_queued.clear();
+    if (checked)
+        m_firstKeys = false;
+    if (!passed && checked && m_focus != None && !hasFocus())
+        return false; // hasFocus() has noted why
     const bool arrived = !m_events || m_events->flush();
-    const bool sent = m_queuedOk && arrived && !(m_trap && m_trap->caughtNewError());
-    m_pacer.afterEvents(std::exchange(m_queued, 0));
-    m_queuedOk = true;
-    return sent;
+    return passed && arrived && !(m_trap && m_trap->caughtNewError());
+}
+
+// Waiting never happens inside the grab: the player's keys come and go all the same, but the window
+// manager and the game would stand still.
+bool X11KeySink::playerLetGo()
+{
+    std::vector<KeyCode> pressed;
+    for (const auto& [keycode, down] : m_queued)
+        if (down)
+            pressed.push_back(keycode);
+    if (!m_playerKeys || m_playerKeys->waitUntilUp(pressed, m_held, m_firstKeys, PlayerReleaseWait))
+        return true;
+    m_stop = m_firstKeys ? TypingStop::KeyHeldBefore : TypingStop::KeyHeld;
+    return false;
+}
+
+bool X11KeySink::passOn()
+{
+    bool ok = true;
+    for (const auto& [keycode, down] : m_queued) {
+        ok = (m_events ? m_events->send(keycode, down)
+                       : XTestFakeKeyEvent(m_connection->display(), keycode, down ? True : False,
+                                           CurrentTime) != 0) &&
+             ok;
+        if (down && !isHeld(keycode))
+            m_held.push_back(keycode);
+        else if (!down)
+            std::erase(m_held, keycode);
+    }
+    return ok;
 }
 
 bool X11KeySink::isHeld(KeyCode keycode) const
@@ -291,13 +357,11 @@ void X11KeySink::releaseAll()
 {
     if (m_held.empty() || !m_connection || !m_connection->isOpen())
         return;
-    while (!m_held.empty())
-        queue(m_held.back(), false);
-    if (m_events)
-        m_events->flush();
+    m_queued.clear();
+    for (auto key = m_held.rbegin(); key != m_held.rend(); ++key)
+        queue(*key, false);
+    sendQueued(false);
     XSync(m_connection->display(), False);
-    m_queued = 0;
-    m_queuedOk = true;
 }
 
 } // namespace zelvane

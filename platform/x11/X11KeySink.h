@@ -3,6 +3,7 @@
 #include "platform/KeySink.h"
 #include "platform/x11/KeyChoice.h"
 #include "platform/x11/KeyPacer.h"
+#include "platform/x11/PlayerKeys.h"
 #include "platform/x11/X11Display.h"
 #include "platform/x11/XkbKeymap.h"
 
@@ -14,7 +15,9 @@ namespace zelvane {
 
 // Synthesizes key events with XTEST on the display named by $DISPLAY, choosing keys from the layout
 // in effect when a typing job begins, paced by x11::KeyPacer. Keys are never remapped: a character the
-// layout cannot type has no keys.
+// layout cannot type has no keys. Each batch of key events goes out once the player has let go of the
+// keys in its way (x11::PlayerKeys), and, through XTEST, in one step with the check that the job's window
+// has the focus (x11::ServerGrab).
 class X11KeySink final : public KeySink {
 public:
     // Where the key events go instead of XTEST (another route to the same server, whose keys are then
@@ -37,6 +40,7 @@ public:
     void keepFocus() override;
     void expect(const std::vector<KeyUnit>& units) override;
     bool hasFocus() override;
+    TypingStop stopReason() const override { return m_stop; }
     void endTyping() override;
 
 private:
@@ -50,6 +54,10 @@ private:
     bool setAltGr(bool down);
     void queue(KeyCode keycode, bool down);
     bool flush();
+    bool sendQueued(bool checked);
+    bool playerLetGo();
+    bool passOn();
+    void noteFocusLost();
     bool isHeld(KeyCode keycode) const;
     void releaseAll();
 
@@ -57,9 +65,12 @@ private:
     std::optional<x11::ErrorTrap> m_trap; // from the first key of a job to its end
     std::optional<x11::XkbKeymap> m_keymap;
     std::optional<x11::KeyChoice> m_choice;
+    std::optional<x11::PlayerKeys> m_playerKeys;
     std::vector<KeyCode> m_held;
-    int m_queued = 0;
-    bool m_queuedOk = true;
+    std::vector<std::pair<KeyCode, bool>>
+        m_queued;            // key events not yet passed on, and whether each is a press
+    bool m_firstKeys = true; // until the job's first keys have gone out
+    TypingStop m_stop = TypingStop::FocusLost;
     x11::KeyPacing m_pacing; // as given; the receiver's way of reading its events may change it per job
     x11::KeyPacer m_pacer;
     std::optional<Events> m_events;

@@ -152,6 +152,28 @@ TEST_F(SelectMapTest, TheReportWaitsForThePlayerWhereTheDesktopRefusesAndIsNever
     EXPECT_FALSE(registry.PriorMap.empty()) << "the pick is remembered all the same";
 }
 
+// A report that stopped while it was typed says why: the player may have to type the rest, or let go of a
+// key and try again.
+TEST_F(SelectMapTest, AReportStoppedWhileTypedSaysWhy)
+{
+    const std::string name = "Brood war";
+    const std::pair<TypingStop, std::string> cases[] = {
+        {TypingStop::FocusLost, focusLostText(name)},
+        {TypingStop::WindowClosed, windowClosedText(name)},
+        {TypingStop::KeyHeldBefore, keyHeldBeforeText()},
+        {TypingStop::KeyHeld, keyHeldText()},
+    };
+    for (const auto& [stop, told] : cases) {
+        SCOPED_TRACE(told);
+        windows.results = {Activation::Focused};
+        notice.told.clear();
+        keyboard.focusKept = false;
+        keyboard.stop = stop;
+        procedures.SelectMap();
+        EXPECT_EQ(notice.told, std::vector{told});
+    }
+}
+
 // The desktop's dialog comes before the game's window is brought forward; after a refusal nothing is
 // typed, nor is the window touched.
 TEST_F(SelectMapTest, WhereTheDesktopAsksFirstThePlayerLearnsWhyAndARefusalTypesNothing)

@@ -3,12 +3,16 @@
 #include "core/ReportDelivery.h"
 #include "fakes/FakeWinePrefix.h"
 #include "fakes/LauncherHomes.h"
+#include "xserver/PlayerKeyboard.h"
+
+#include <X11/keysym.h>
 
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <thread>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -349,6 +353,57 @@ TEST_F(FirstRun, FindsTheGameThatLutrisKeepsInItsDataFolderOnAnotherDisk)
                                  .make(home().path(), home() / "disk2", home() / ".local/share");
     ASSERT_FALSE(std::filesystem::exists(home() / ".config/lutris"));
     expectTheGameAskedForAt(game);
+}
+
+// The box before the report closes on a key's press, and the player's key is still down for a moment
+// after: Return on the copy's box, or the No button's letter on the question. The report waits for it
+// to come up and arrives whole, with its Enter (a press of a key that is held is lost).
+TEST_F(Journey, TheReportArrivesWholeWhenItsBoxIsClosedWithAKeyStillHeld)
+{
+    installGame({"(2)Valley.scm"});
+    writeProgramSettings(
+        {{"StarcraftExe", "/games/StarCraft.exe"}, {"Extensions", "All"}, {"Windowname", "Brood War"}});
+    ASSERT_TRUE(startReceiver("Brood War", reportFile()));
+    Shown main = startProgram();
+    ASSERT_TRUE(main);
+    PlayerKeyboard player(server().name());
+    ASSERT_TRUE(player.ready()) << "the X server has no keyboard of its own";
+    click(main, kScanForMaps);
+    struct Case {
+        const char* name;
+        const char* box; // the box that precedes the report
+        KeySym key;      // closes it
+        bool copy;       // Yes first, then the copy's box
+    };
+    const Case cases[] = {{"Return on the copy's box", "Information", XK_Return, true},
+                          {"n (No) on the question", "Confirm", XK_n, false}};
+    std::size_t reports = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The report brought the receiver to the front, over the main window: back with Alt+Tab.
+        for (int attempt = 0; attempt < 4 && activeWindow() != main.id; ++attempt) {
+            switchWindows(1 + attempt % 2);
+            waitFor([&] { return activeWindow() == main.id; }, std::chrono::seconds(2));
+        }
+        ASSERT_EQ(activeWindow(), main.id);
+        click(main, kSelectMap);
+        Window box = waitForBoxAbove("Confirm", main.id);
+        ASSERT_TRUE(box);
+        if (c.copy) {
+            pressKeys("Return"); // Yes
+            box = waitForBoxAbove(c.box, main.id);
+            ASSERT_TRUE(box);
+        }
+        player.set(c.key, true);
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        player.set(c.key, false);
+        std::vector<std::string> lines = waitForLines(reportFile(), ++reports);
+        ASSERT_EQ(lines.size(), reports);
+        EXPECT_TRUE(
+            lines.back().starts_with(R"(Map Choosed "(2)Valley.scm" Map kind " All Maps" Server time )"))
+            << lines.back();
+        EXPECT_TRUE(lines.back().ends_with("  Zelvane 3.0 agent by quarvis ")) << lines.back();
+    }
 }
 
 TEST_F(Journey, CopyingAMapThatVanishedSaysSoKeepsTheCollectionAndStillReports)

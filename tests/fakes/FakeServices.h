@@ -99,6 +99,7 @@ class FakeKeyTyper final : public KeyTyper {
 public:
     std::vector<std::string> typed;
     bool focusKept = true;
+    TypingStop stop = TypingStop::FocusLost; // why a job that did not keep the focus stopped
     std::vector<std::string> prepared;
     // What the desktop does before the keys may go out: asks or not, and refuses with a reason.
     TypingConsent consent = TypingConsent::NotAsked;
@@ -121,6 +122,7 @@ private:
         TypingConsent consent() const override { return typer.consent; }
         std::string allow() override { return typer.refusal; }
         bool type() override { return typer.SendKeys(keys, false) && typer.focusKept; }
+        TypingStop stopReason() const override { return typer.stop; }
         FakeKeyTyper& typer;
         std::string keys;
     };

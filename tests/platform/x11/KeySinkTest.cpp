@@ -10,15 +10,19 @@
 #include "platform/x11/Polling.h"
 #include "platform/x11/X11KeySink.h"
 #include "platform/x11/X11WindowActivator.h"
+#include "xserver/PlayerKeyboard.h"
 
 #include <X11/XKBlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <memory>
+#include <string>
 #include <thread>
 
 namespace zelvane::testing {
@@ -302,6 +306,168 @@ TEST_F(KeySinkTyping, KeySyntaxEndToEnd)
                                                                  {"Tab", 0},
                                                                  {"Escape", 0}}));
     EXPECT_TRUE(noKeyIsDown(display()));
+}
+
+// The report's keys on a desktop (openbox): into the window that had the focus when typing began, or
+// nowhere, and once the player has let go of the keys.
+class ReportKeys : public PrivateServerTest<true> {
+protected:
+    static constexpr const char* Other = "Other Window";
+
+    void SetUp() override
+    {
+        PrivateServerTest::SetUp();
+        if (!IsSkipped()) {
+            ASSERT_TRUE(server().setKeyboard({"us"}));
+        }
+    }
+    // The window manager acts late on windows that came and went just before (a new one takes the focus,
+    // a closed one's focus falls back): the focus is taken once it stays where it was asked to go.
+    static bool focus(const char* title)
+    {
+        X11WindowActivator windows;
+        return x11::pollUntil(5s, [&] {
+            if (windows.ActivateWindow(title) != Activation::Focused)
+                return false;
+            std::this_thread::sleep_for(100ms);
+            return windows.HasFocus(title);
+        });
+    }
+    // The keys that reached the window since the last look: an Escape tapped into it ends them.
+    std::vector<std::string> keysOf(WitnessWindow& witness, const char* title)
+    {
+        if (!focus(title))
+            return {"(no focus)"};
+        const KeyCode escape = XKeysymToKeycode(display(), XK_Escape);
+        XTestFakeKeyEvent(display(), escape, True, CurrentTime);
+        XTestFakeKeyEvent(display(), escape, False, CurrentTime);
+        XSync(display(), False);
+        return keysymsOf(witness.keysUntil("Escape"));
+    }
+    static std::unique_ptr<TypingJob> prepare(X11KeySink& sink, const std::string& keys)
+    {
+        static FakeDialogs dialogs;
+        return SendKeysTyper(sink, dialogs).prepare(keys);
+    }
+};
+
+// Whatever happens between two keys, the next one goes to the job's window or nowhere: the focus check
+// and the key are one step for the X server. Before, the Enter went to whichever window had the focus
+// now, or was lost with the closed window, and the report counted as typed.
+TEST_F(ReportKeys, AKeyAfterTheFocusMovedOrTheWindowClosedGoesNowhereAndSaysWhy)
+{
+    struct Case {
+        const char* name;
+        bool closes;
+        TypingStop stop;
+    };
+    const Case cases[] = {{"another window took the focus", false, TypingStop::FocusLost},
+                          {"the window was closed", true, TypingStop::WindowClosed}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WitnessWindow target(server(), Target);
+        WitnessWindow other(server(), Other);
+        ASSERT_TRUE(focus(Target));
+        X11KeySink sink;
+        ASSERT_TRUE(sink.beginTyping());
+        sink.keepFocus();
+        ASSERT_TRUE(sink.type(*sink.keysFor(U'a')));
+        if (c.closes)
+            XDestroyWindow(display(), target.window());
+        else
+            XSetInputFocus(display(), other.window(), RevertToParent, CurrentTime);
+        XSync(display(), False);
+        EXPECT_FALSE(sink.type(*sink.keysFor(NamedKey::Enter)));
+        EXPECT_EQ(sink.stopReason(), c.stop);
+        sink.endTyping();
+        EXPECT_EQ(keysOf(other, Other), (std::vector<std::string>{"Escape"}));
+        if (!c.closes) {
+            EXPECT_EQ(keysOf(target, Target), (std::vector<std::string>{"a", "Escape"}));
+        }
+    }
+}
+
+// Another program's window takes the focus at a moment nobody chose (some microseconds after a given key
+// event of the report has reached the server), as a window that pops up does: it never gets a key of the
+// report, and a report that did not reach its end says why.
+TEST_F(ReportKeys, AWindowThatTakesTheFocusMidwayGetsNoKeyOfTheReport)
+{
+    // "abc~" is a, b, c and Return, each pressed and let go: events 5 and 6 are the last character's.
+    const std::pair<const char*, int> moments[] = {{"at the last character", 5}, {"before the Enter", 6}};
+    const std::vector<std::string> whole = {"a", "b", "c", "Return", "Escape"};
+    const std::vector<std::string> cut = {"a", "b", "c", "Escape"};
+    int stopped = 0;
+    for (const auto& [moment, event] : moments) {
+        for (int after = 0; after <= 200; after += 20) {
+            SCOPED_TRACE(std::string(moment) + ", " + std::to_string(after) + " µs later");
+            WitnessWindow target(server(), Target);
+            WitnessWindow other(server(), Other,
+                                {"--takes-focus-at", std::to_string(event) + "+" + std::to_string(after)});
+            ASSERT_TRUE(focus(Target));
+            X11KeySink sink;
+            std::unique_ptr<TypingJob> job = prepare(sink, "abc~");
+            ASSERT_TRUE(job);
+            const bool typed = job->type();
+            const TypingStop stop = job->stopReason();
+            job.reset();
+            EXPECT_EQ(keysOf(other, Other), (std::vector<std::string>{"Escape"}));
+            EXPECT_EQ(keysOf(target, Target), typed ? whole : cut);
+            if (!typed) {
+                EXPECT_EQ(stop, TypingStop::FocusLost);
+            }
+            stopped += typed ? 0 : 1;
+        }
+    }
+    // How often the other window came before the Enter depends on the machine; either way none got a key.
+    RecordProperty("reports_stopped", stopped);
+}
+
+// The box before a report closes on a key's press, and the report follows while the player may still
+// hold that key; a press of a key that is down is lost. The keys wait for the player to let go, and a key
+// held on for longer than a second stops the report before its first key.
+TEST_F(ReportKeys, KeysThePlayerHoldsAreWaitedForAndOneHeldOnIsSaid)
+{
+    PlayerKeyboard player(server().name());
+    ASSERT_TRUE(player.ready()) << "the X server has no keyboard of its own";
+    struct Case {
+        const char* name;
+        KeySym key;
+        const char* keysym;
+        std::chrono::milliseconds held;
+        bool typed;
+    };
+    const Case cases[] = {{"Return for 150 ms", XK_Return, "Return", 150ms, true},
+                          {"a letter for 150 ms", XK_n, "n", 150ms, true},
+                          {"a letter held on", XK_n, "n", 2500ms, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WitnessWindow target(server(), Target);
+        ASSERT_TRUE(focus(Target));
+        player.set(c.key, true);
+        std::thread hands([&] {
+            std::this_thread::sleep_for(c.held);
+            player.set(c.key, false);
+        });
+        X11KeySink sink;
+        std::unique_ptr<TypingJob> job = prepare(sink, "Nonne~");
+        const bool typed = job && job->type();
+        const TypingStop stop = job ? job->stopReason() : TypingStop::FocusLost;
+        job.reset();
+        hands.join();
+        EXPECT_EQ(typed, c.typed);
+        std::vector<std::string> arrived = keysOf(target, Target);
+        // The player's own key arrives first (repeated, when held on).
+        ASSERT_FALSE(arrived.empty());
+        EXPECT_EQ(arrived.front(), c.keysym);
+        arrived.erase(arrived.begin(),
+                      std::ranges::find_if(arrived, [&](const std::string& key) { return key != c.keysym; }));
+        if (c.typed) {
+            EXPECT_EQ(arrived, (std::vector<std::string>{"N", "o", "n", "n", "e", "Return", "Escape"}));
+        } else {
+            EXPECT_EQ(stop, TypingStop::KeyHeldBefore);
+            EXPECT_EQ(arrived, (std::vector<std::string>{"Escape"}));
+        }
+    }
 }
 
 TEST(X11WithoutDisplay, FindsNoWindowAndHasNoKeyboard)

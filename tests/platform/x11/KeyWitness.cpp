@@ -1,17 +1,23 @@
 // A window for the tests to type into. It prints "ready <window id>" once it exists, then one line
 // "key <keysym> <state>" for every key pressed while it has the focus.
 //
-//   x11_key_witness TITLE [--iconic] [--unmapped] [--latin1-only] [--takes-focus-back N]
+//   x11_key_witness TITLE [--iconic] [--unmapped] [--latin1-only] [--takes-focus-back N] [--takes-focus-at
+//   N[+MICROSECONDS]]
 //
 // --iconic asks the window manager to start it minimised, --unmapped never maps it, and --latin1-only
 // names it through WM_NAME alone, as STRING (Latin-1), the way old programs do. --takes-focus-back N
 // answers pings, and the first N times a ping finds it without the focus it takes the focus back first,
-// as a program does that acts late on a focus change (a Wine window on a busy machine).
+// as a program does that acts late on a focus change (a Wine window on a busy machine). --takes-focus-at N
+// takes the focus as soon as the server has had the N-th key event from any keyboard (press or release),
+// or that many microseconds later, as a window that pops up, or a player's click, does at a moment nobody
+// chose.
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XInput2.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -25,6 +31,8 @@ struct Options {
     bool unmapped = false;
     bool latin1Only = false;
     int takesFocusBack = -1; // no pings answered
+    int takesFocusAt = 0;    // never
+    int takesFocusAfter = 0; // microseconds after that key event
 };
 
 Options parse(int argc, char** argv)
@@ -37,6 +45,11 @@ Options parse(int argc, char** argv)
         options.latin1Only |= std::strcmp(argv[i], "--latin1-only") == 0;
         if (std::strcmp(argv[i], "--takes-focus-back") == 0 && i + 1 < argc)
             options.takesFocusBack = std::atoi(argv[++i]);
+        if (std::strcmp(argv[i], "--takes-focus-at") == 0 && i + 1 < argc) {
+            char* after = nullptr;
+            options.takesFocusAt = static_cast<int>(std::strtol(argv[++i], &after, 10));
+            options.takesFocusAfter = *after == '+' ? std::atoi(after + 1) : 0;
+        }
     }
     return options;
 }
@@ -118,8 +131,53 @@ void answerPing(Display* display, Window window, XEvent event, int& takesFocusBa
     XFlush(display);
 }
 
-void run(Display* display, Window window, bool waitForMap, int takesFocusBack)
+// Raw events come to the root window only, from every device, before any window or grab sees them; the
+// XI opcode, 0 when the server has no XInput 2.
+int watchKeyEvents(Display* display)
 {
+    int opcode = 0;
+    int event = 0;
+    int error = 0;
+    int major = 2;
+    int minor = 0;
+    if (!XQueryExtension(display, "XInputExtension", &opcode, &event, &error) ||
+        XIQueryVersion(display, &major, &minor) != Success)
+        return 0;
+    unsigned char bits[(XI_LASTEVENT >> 3) + 1] = {};
+    for (int type : {XI_RawKeyPress, XI_RawKeyRelease})
+        bits[type >> 3] |= static_cast<unsigned char>(1 << (type & 7));
+    XIEventMask mask{XIAllDevices, sizeof bits, bits};
+    XISelectEvents(display, DefaultRootWindow(display), &mask, 1);
+    XSync(display, False);
+    return opcode;
+}
+
+// A key event counts once: as its own device's, not again as the master keyboard's.
+bool isKeyEvent(Display* display, XEvent& event, int opcode)
+{
+    if (opcode == 0 || event.type != GenericEvent || event.xcookie.extension != opcode ||
+        !XGetEventData(display, &event.xcookie))
+        return false;
+    const auto* raw = static_cast<const XIRawEvent*>(event.xcookie.data);
+    const bool own = raw->deviceid == raw->sourceid;
+    XFreeEventData(display, &event.xcookie);
+    return own;
+}
+
+// Waits without giving up the processor, which a sleep this short would not come back from in time.
+void spin(int microseconds)
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(microseconds);
+    while (std::chrono::steady_clock::now() < until) {
+    }
+}
+
+void run(Display* display, Window window, bool waitForMap, const Options& options)
+{
+    int takesFocusBack = options.takesFocusBack;
+    const int takesFocusAt = options.takesFocusAt;
+    const int opcode = takesFocusAt > 0 ? watchKeyEvents(display) : 0;
+    int keyEvents = 0;
     if (!waitForMap)
         announce(window);
     for (XEvent event;;) {
@@ -133,6 +191,10 @@ void run(Display* display, Window window, bool waitForMap, int takesFocusBack)
             report(event.xkey);
         } else if (isPing(display, event)) {
             answerPing(display, window, event, takesFocusBack);
+        } else if (isKeyEvent(display, event, opcode) && ++keyEvents == takesFocusAt) {
+            spin(options.takesFocusAfter);
+            XSetInputFocus(display, window, RevertToParent, CurrentTime);
+            XFlush(display);
         }
     }
 }
@@ -157,5 +219,5 @@ int main(int argc, char** argv)
     if (mapped)
         XMapWindow(display, window);
     XSync(display, False);
-    run(display, window, mapped && !options.iconic, options.takesFocusBack);
+    run(display, window, mapped && !options.iconic, options);
 }
