@@ -2,6 +2,7 @@
 
 #include "platform/Dialogs.h"
 #include "platform/WineRunners.h"
+#include "platform/posix/Mounts.h"
 #include "platform/qt/ByteText.h"
 
 #include <QByteArray>
@@ -252,7 +253,8 @@ bool QtShell::deleteFolderToTrash(const std::string& path)
         std::filesystem::remove(std::filesystem::path(bytes), ignored);
         return isGone(name);
     }
-    if (bytes.empty() || !info.isDir() || isMountPoint(bytes))
+    // A disk mounted anywhere inside is as little ours to move as one mounted on the folder itself.
+    if (bytes.empty() || !info.isDir() || isMountPoint(bytes) || posix::holdsMount(bytes))
         return false;
     // Where no trash can take the folder it stays: nothing is deleted without a way back.
     return moveToTrash(name) && isGone(name);
