@@ -39,6 +39,9 @@ const QKeySequence kSearchKey(Qt::CTRL | Qt::Key_F);
 const QKeySequence kAboutKey(Qt::Key_F1);
 const QKeySequence kSettingsKey(Qt::CTRL | Qt::Key_Comma);
 
+constexpr const char* kNoProgramToLaunch =
+    "No program to launch is set. Choose it in Settings, under \"Program to launch\".";
+
 // A button's key clicks it at once. Qt's own shortcut shows the button pressed and clicks 100 ms later,
 // so keys typed ahead were lost: F5 then Ctrl+M reached a Select Map still disabled before the scan.
 class ClickOnShortcut final : public QObject {
@@ -213,7 +216,11 @@ void Tmainform::SpeedButton3Click()
 {
     runHandler(m_services.dialogs, [this] {
         m_scRegistry->LoadSettings();
-        m_services.shell.open(m_scRegistry->StarcraftExe);
+        // The shell opens nothing for an empty text; a first run sets only the game folder.
+        if (m_scRegistry->StarcraftExe.empty())
+            m_services.dialogs.warning(kNoProgramToLaunch);
+        else
+            m_services.shell.open(m_scRegistry->StarcraftExe);
     });
 }
 
