@@ -8,6 +8,7 @@
 
 #include <string>
 
+class QAbstractButton;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
@@ -63,6 +64,7 @@ private:
     QRadioButton* m_radioButtonBroodwar = nullptr;
     QRadioButton* m_radioButtonstarcraft = nullptr;
     QLineEdit* m_editWindowName = nullptr;
+    QAbstractButton* m_speedButton2 = nullptr;
     // The texts as stored, so that a path or title that is not valid UTF-8 is saved back unchanged.
     std::string m_program;
     std::string m_windowName;

@@ -6,6 +6,7 @@
 #include <QFontInfo>
 #include <QLabel>
 #include <QPushButton>
+#include <QShortcut>
 #include <QToolButton>
 #include <QWidget>
 
@@ -99,6 +100,14 @@ void makeWhiteBold(QWidget* label, int pointSize)
     if (pointSize > 0)
         font.setPointSize(pointSize);
     label->setFont(font);
+}
+
+void closeByKeyboard(QWidget* window, QAbstractButton* closeButton)
+{
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), window);
+    QObject::connect(escape, &QShortcut::activated, window, &QWidget::close);
+    if (closeButton)
+        closeButton->setFocusPolicy(Qt::TabFocus);
 }
 
 void centreOnFirstShow(QWidget* window, bool& placed)

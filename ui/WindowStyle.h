@@ -26,6 +26,9 @@ void addGroupCaption(QWidget* parent, const char* name, const QString& text, QRe
 QPushButton* addBoldButton(QWidget* parent, const char* name, const QString& text, QRect geometry);
 // Makes a label's text white and bold, at `pointSize` when given.
 void makeWhiteBold(QWidget* label, int pointSize = 0);
+// Escape closes `window` as its close box does, and `closeButton`, when there is one, is a stop of the Tab
+// key (never of a click): the keyboard reaches the way out of every window.
+void closeByKeyboard(QWidget* window, QAbstractButton* closeButton);
 // Centres a window the first time it is shown; afterwards it stays where it was left.
 void centreOnFirstShow(QWidget* window, bool& placed);
 
