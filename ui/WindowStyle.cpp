@@ -1,6 +1,7 @@
 #include "ui/WindowStyle.h"
 
 #include "platform/qt/WindowPlacement.h"
+#include "ui/FocusRing.h"
 
 #include <QFontDatabase>
 #include <QFontInfo>
@@ -42,6 +43,7 @@ void applyWindowStyle(QWidget* window)
     window->setPalette(palette);
     window->setAutoFillBackground(true);
     window->setFont(windowFont());
+    new FocusRing(window);
 }
 
 void place(QWidget* control, const char* name, QRect geometry)

@@ -12,7 +12,8 @@ class QPushButton;
 
 namespace zelvane {
 
-// The look every window shares: dark blue background and the small sans-serif font.
+// The look every window shares: dark blue background, the small sans-serif font, and a focus ring that
+// shows on it.
 void applyWindowStyle(QWidget* window);
 // Gives a control its name and its place inside the window's client area.
 void place(QWidget* control, const char* name, QRect geometry);
