@@ -1,6 +1,7 @@
 #include "ui/About.h"
 
 #include "platform/Shell.h"
+#include "platform/qt/WindowPlacement.h"
 #include "ui/WindowStyle.h"
 
 #include <QKeyEvent>
@@ -81,6 +82,7 @@ TAboutForm::TAboutForm(QWidget* owner, Shell& shell)
     setTabOrder(m_richEdit1, m_label1);
     setTabOrder(m_label1, m_label2);
     closeByKeyboard(this, nullptr);
+    keepOnScreen(this);
 }
 
 QLabel* TAboutForm::addLink(const char* name, const QString& text, QRect geometry)

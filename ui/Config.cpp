@@ -3,6 +3,7 @@
 #include "core/Paths.h"
 #include "core/ScRegistry.h"
 #include "platform/qt/ByteText.h"
+#include "platform/qt/WindowPlacement.h"
 #include "ui/HandlerGuard.h"
 #include "ui/WindowStyle.h"
 
@@ -69,6 +70,7 @@ TConfigForm::TConfigForm(QWidget* owner, FScRegistry& registry, Dialogs& dialogs
     connect(m_speedButton2, &QAbstractButton::clicked, this, &TConfigForm::SpeedButton2Click);
     // Escape closes through close(), so it saves as the close box and "&Close" do.
     closeByKeyboard(this, m_speedButton2);
+    keepOnScreen(this);
     setFocusOrder();
 }
 

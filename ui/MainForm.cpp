@@ -2,6 +2,7 @@
 
 #include "platform/qt/ByteText.h"
 #include "platform/qt/DialogOwner.h"
+#include "platform/qt/WindowPlacement.h"
 #include "ui/Banner.h"
 #include "ui/HandlerGuard.h"
 #include "ui/MapListModel.h"
@@ -90,6 +91,7 @@ Tmainform::Tmainform(const AppServices& services)
     setFont(client->font());
     setCentralWidget(client);
     setWindowOpacity(kOpacity);
+    keepOnScreen(this);
     buildControls(client);
     buildMenu();
     FormCreate();

@@ -2,6 +2,7 @@
 
 #include "core/CommonProcedures.h"
 #include "platform/qt/ByteText.h"
+#include "platform/qt/WindowPlacement.h"
 #include "ui/HandlerGuard.h"
 #include "ui/WindowStyle.h"
 
@@ -29,6 +30,8 @@ TSearchForm::TSearchForm(QWidget* owner, FCommonProcedures& procedures, Dialogs&
     applyWindowStyle(this);
     resize(kClientSize);
     move(kScreenPlace);
+    // That place lies partly off a small screen, or any screen at a large scale.
+    keepOnScreen(this);
     buildControls();
 }
 
