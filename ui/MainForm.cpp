@@ -10,6 +10,7 @@
 #include "ui/MapTips.h"
 #include "ui/PlayerFilterBox.h"
 #include "ui/ScreenPixels.h"
+#include "ui/ScrollingClient.h"
 #include "ui/WindowStyle.h"
 
 #include <QAbstractButton>
@@ -89,11 +90,13 @@ Tmainform::Tmainform(const AppServices& services)
     client->setFixedSize(kClientSize);
     applyWindowStyle(client);
     setFont(client->font());
-    setCentralWidget(client);
+    setCentralWidget(scrollingWhenSmaller(client));
     setWindowOpacity(kOpacity);
     keepOnScreen(this);
     buildControls(client);
     buildMenu();
+    // Its own size: a window that may be made smaller would otherwise start at two thirds of the screen.
+    resize(sizeHint());
     FormCreate();
 }
 
