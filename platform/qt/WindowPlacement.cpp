@@ -3,6 +3,7 @@
 #include <QCursor>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QRect>
 #include <QScreen>
 #include <QWidget>
@@ -19,8 +20,8 @@ bool isOnScreen(const QWidget* widget)
            widget->windowHandle()->isExposed();
 }
 
-// The frame's size for `size`: the window's own before the window manager has framed it, which the second
-// look, once it is shown, corrects.
+// Where the window's frame goes to lie inside `area`, and in `size` the window's size for that. Until the
+// window manager has framed the window its frame is the window itself: the second look corrects that.
 QRect fittedFrame(const QWidget* window, const QRect& area, QSize& size)
 {
     const QRect frame = window->frameGeometry();
@@ -85,7 +86,7 @@ private:
 
     QWidget* m_window;
     Placement m_placement;
-    QWindow* m_handle = nullptr;
+    QPointer<QWindow> m_handle;
     bool m_framed = false;
 };
 
