@@ -45,7 +45,9 @@ void FCommonProcedures::CopyMapToCollection(const std::string& path)
     std::string staged;
     FileResult result = stageCopy(path, staged);
     if (!result.ok) {
-        m_services.dialogs.warning(copyFailure(name, collection, result.reason));
+        m_services.dialogs.warning(
+            copyFailure(name, collection, result.reason,
+                        missingEnd(path, gameMapsFolder(m_services.fileSystem, m_registry.ScDir))));
         return;
     }
     if (m_services.fileSystem.folderExists(collection) && !DeleteFolder(collection))
@@ -55,7 +57,8 @@ void FCommonProcedures::CopyMapToCollection(const std::string& path)
         result = m_services.fileSystem.placeStaged(staged, target);
     if (!result.ok) {
         m_services.fileSystem.discardStaged(staged);
-        m_services.dialogs.warning(copyFailure(name, collection, result.reason));
+        m_services.dialogs.warning(
+            copyFailure(name, collection, result.reason, missingEnd(path, collection)));
         return;
     }
     m_services.dialogs.information("Map" + name + " was copied  to " + target);
@@ -68,6 +71,14 @@ FileResult FCommonProcedures::stageCopy(const std::string& path, std::string& st
     std::string maps = gameMapsFolder(m_services.fileSystem, m_registry.ScDir);
     FileResult result = m_services.fileSystem.createFolders(maps);
     return result.ok ? m_services.fileSystem.stageCopy(path, maps, staged) : result;
+}
+
+MissingEnd FCommonProcedures::missingEnd(const std::string& path, const std::string& folder)
+{
+    std::string name = fileNamePart(path);
+    if (!path.empty() && m_services.fileSystem.entryNamed(folderPart(path), name) != name)
+        return MissingEnd::Map;
+    return m_services.fileSystem.folderExists(folder) ? MissingEnd::Neither : MissingEnd::Collection;
 }
 
 bool FCommonProcedures::DeleteFolder(const std::string& path)

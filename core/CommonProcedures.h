@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/MainView.h"
+#include "core/Report.h"
 #include "core/ReportNotice.h"
 #include "core/ScRegistry.h"
 #include "platform/Clock.h"
@@ -63,6 +64,8 @@ public:
 private:
     void offerCopy(const std::string& path);
     FileResult stageCopy(const std::string& path, std::string& staged);
+    // Whether the map `path` or the folder `folder` the copy went into was missing when the copy failed.
+    MissingEnd missingEnd(const std::string& path, const std::string& folder);
     void reportPick(const std::string& mapName);
 
     FScRegistry& m_registry;

@@ -49,9 +49,15 @@ std::string copyQuestion(const std::string& name)
            "directory?";
 }
 
-std::string copyFailure(const std::string& name, const std::string& collection, const std::string& reason)
+std::string copyFailure(const std::string& name, const std::string& collection, const std::string& reason,
+                        MissingEnd missing)
 {
-    return "Map " + name + " could not be copied to " + collection + ": " + reason + ".";
+    std::string text = "Map " + name + " could not be copied to " + collection + ": " + reason + ".";
+    if (missing == MissingEnd::Map)
+        text += " The map is no longer there: it was moved or deleted after the scan.";
+    else if (missing == MissingEnd::Collection)
+        text += " The collection folder is missing and could not be made.";
+    return text;
 }
 
 std::string collectionKept(const std::string& collection)

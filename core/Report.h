@@ -19,8 +19,12 @@ std::string composeReportLine(const std::string& mapName, const std::string& pla
 
 // The question that offers to copy the map `name` to the collection folder.
 std::string copyQuestion(const std::string& name);
+// Which end of a failed copy was not there: the system's reason alone ("No such file or directory") does not
+// tell the player whether to look for the map or for the folder.
+enum class MissingEnd { Neither, Map, Collection };
 // The warning that the map `name` was not copied into the collection folder `collection`, and why.
-std::string copyFailure(const std::string& name, const std::string& collection, const std::string& reason);
+std::string copyFailure(const std::string& name, const std::string& collection, const std::string& reason,
+                        MissingEnd missing = MissingEnd::Neither);
 // The warning that the old contents of the collection folder could not go to the trash and were kept.
 std::string collectionKept(const std::string& collection);
 

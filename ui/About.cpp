@@ -1,8 +1,10 @@
 #include "ui/About.h"
 
 #include "platform/Shell.h"
+#include "platform/qt/WindowPlacement.h"
 #include "ui/WindowStyle.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QResizeEvent>
 #include <QShowEvent>
@@ -51,6 +53,15 @@ QString descriptionText()
     return lines.join(QLatin1Char('\n'));
 }
 
+bool opensLink(const QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    const auto* press = static_cast<const QKeyEvent*>(event);
+    return press->modifiers() == Qt::NoModifier &&
+           (press->key() == Qt::Key_Return || press->key() == Qt::Key_Enter || press->key() == Qt::Key_Space);
+}
+
 } // namespace
 
 TAboutForm::TAboutForm(QWidget* owner, Shell& shell)
@@ -68,6 +79,10 @@ TAboutForm::TAboutForm(QWidget* owner, Shell& shell)
     m_label1 = addLink("Label1", QStringLiteral("WEBPAGE ") + QLatin1String(kWebPage), {8, 25, 441, 16});
     m_label2 =
         addLink("Label2", QStringLiteral("My E-mail ") + QLatin1String(kMailAddress), {8, 49, 243, 16});
+    setTabOrder(m_richEdit1, m_label1);
+    setTabOrder(m_label1, m_label2);
+    closeByKeyboard(this, nullptr);
+    keepOnScreen(this);
 }
 
 QLabel* TAboutForm::addLink(const char* name, const QString& text, QRect geometry)
@@ -75,6 +90,8 @@ QLabel* TAboutForm::addLink(const char* name, const QString& text, QRect geometr
     auto* label = new QLabel(text, this);
     makeWhiteBold(label, 10);
     label->setCursor(Qt::PointingHandCursor);
+    // Tab reaches a link, and Enter or Space opens it, as a double-click does.
+    label->setFocusPolicy(Qt::TabFocus);
     label->installEventFilter(this);
     place(label, name, geometry);
     return label;
@@ -88,6 +105,8 @@ void TAboutForm::buildDescription()
     m_richEdit1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_richEdit1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_richEdit1->setLineWrapMode(QTextEdit::WidgetWidth);
+    // Tab leaves the pane rather than typing a tab: the pane must not trap the keyboard.
+    m_richEdit1->setTabChangesFocus(true);
     m_richEdit1->setPlainText(descriptionText());
 }
 
@@ -107,7 +126,8 @@ void TAboutForm::resizeEvent(QResizeEvent* event)
 
 bool TAboutForm::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::MouseButtonDblClick && (watched == m_label1 || watched == m_label2)) {
+    if ((event->type() == QEvent::MouseButtonDblClick || opensLink(event)) &&
+        (watched == m_label1 || watched == m_label2)) {
         watched == m_label1 ? Label1DblClick() : Label2DblClick();
         return true;
     }

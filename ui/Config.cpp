@@ -2,6 +2,7 @@
 
 #include "core/ScRegistry.h"
 #include "platform/qt/ByteText.h"
+#include "platform/qt/WindowPlacement.h"
 #include "ui/HandlerGuard.h"
 #include "ui/WindowStyle.h"
 
@@ -66,8 +67,11 @@ TConfigForm::TConfigForm(QWidget* owner, FScRegistry& registry, Dialogs& dialogs
     buildFolderGroup();
     buildMapTypeGroup();
     buildReceiverGroup();
-    connect(makeSpeedButton(this, "SpeedButton2", QStringLiteral("&Close"), {289, 306, 103, 26}),
-            &QAbstractButton::clicked, this, &TConfigForm::SpeedButton2Click);
+    m_speedButton2 = makeSpeedButton(this, "SpeedButton2", QStringLiteral("&Close"), {289, 306, 103, 26});
+    connect(m_speedButton2, &QAbstractButton::clicked, this, &TConfigForm::SpeedButton2Click);
+    // Escape closes through close(), so it saves as the close box and "&Close" do.
+    closeByKeyboard(this, m_speedButton2);
+    keepOnScreen(this);
     setFocusOrder();
 }
 
@@ -121,7 +125,8 @@ void TConfigForm::setFocusOrder()
                               m_radioButtonAll,
                               m_radioButtonBroodwar,
                               m_radioButtonstarcraft,
-                              m_editWindowName};
+                              m_editWindowName,
+                              m_speedButton2};
     for (size_t i = 1; i < std::size(chain); ++i)
         setTabOrder(chain[i - 1], chain[i]);
 }

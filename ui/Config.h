@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+class QAbstractButton;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
@@ -66,6 +67,7 @@ private:
     QRadioButton* m_radioButtonBroodwar = nullptr;
     QRadioButton* m_radioButtonstarcraft = nullptr;
     QLineEdit* m_editWindowName = nullptr;
+    QAbstractButton* m_speedButton2 = nullptr;
     // The texts as stored, so that a path or title that is not valid UTF-8 is saved back unchanged.
     std::string m_program;
     std::string m_windowName;

@@ -2,6 +2,7 @@
 
 #include "platform/qt/ByteText.h"
 #include "platform/qt/DialogOwner.h"
+#include "platform/qt/WindowPlacement.h"
 
 #include <QFile>
 #include <QFileDialog>
@@ -22,6 +23,8 @@ void FileDialog::run(QWidget* parent, const std::function<void(const std::string
     if (windowsKeptOnTop())
         dialog.setWindowFlag(Qt::WindowStaysOnTopHint);
     dialog.setObjectName(m_objectName);
+    // On the player's screen rather than over its owner, which at the first start is not placed yet.
+    keepOnScreen(&dialog, Placement::Centred);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);

@@ -2,6 +2,7 @@
 
 #include "platform/qt/ByteText.h"
 #include "platform/qt/DialogOwner.h"
+#include "platform/qt/WindowPlacement.h"
 #include "ui/Banner.h"
 #include "ui/EdgeAnchors.h"
 #include "ui/HandlerGuard.h"
@@ -10,6 +11,7 @@
 #include "ui/MapTips.h"
 #include "ui/PlayerFilterBox.h"
 #include "ui/ScreenPixels.h"
+#include "ui/ScrollingClient.h"
 #include "ui/WindowStyle.h"
 
 #include <QAbstractButton>
@@ -39,6 +41,9 @@ const QKeySequence kLaunchKey(Qt::CTRL | Qt::Key_L);
 const QKeySequence kSearchKey(Qt::CTRL | Qt::Key_F);
 const QKeySequence kAboutKey(Qt::Key_F1);
 const QKeySequence kSettingsKey(Qt::CTRL | Qt::Key_Comma);
+
+constexpr const char* kNoProgramToLaunch =
+    "No program to launch is set. Choose it in Settings, under \"Program to launch\".";
 
 // A button's key clicks it at once. Qt's own shortcut shows the button pressed and clicks 100 ms later,
 // so keys typed ahead were lost: F5 then Ctrl+M reached a Select Map still disabled before the scan.
@@ -86,10 +91,13 @@ Tmainform::Tmainform(const AppServices& services)
     client->setMinimumSize(kClientSize);
     applyWindowStyle(client);
     setFont(client->font());
-    setCentralWidget(client);
+    setCentralWidget(scrollingWhenSmaller(client));
     setWindowOpacity(kOpacity);
+    keepOnScreen(this);
     buildControls(client);
     buildMenu();
+    // Its own size: a window that may be made smaller would otherwise start at two thirds of the screen.
+    resize(sizeHint());
     FormCreate();
 }
 
@@ -225,7 +233,11 @@ void Tmainform::SpeedButton3Click()
 {
     runHandler(m_services.dialogs, [this] {
         m_scRegistry->LoadSettings();
-        m_services.shell.open(m_scRegistry->StarcraftExe);
+        // The shell opens nothing for an empty text; a first run sets only the game folder.
+        if (m_scRegistry->StarcraftExe.empty())
+            m_services.dialogs.warning(kNoProgramToLaunch);
+        else
+            m_services.shell.open(m_scRegistry->StarcraftExe);
     });
 }
 

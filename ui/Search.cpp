@@ -2,12 +2,14 @@
 
 #include "core/CommonProcedures.h"
 #include "platform/qt/ByteText.h"
+#include "platform/qt/WindowPlacement.h"
 #include "ui/HandlerGuard.h"
 #include "ui/WindowStyle.h"
 
 #include <QAbstractButton>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShowEvent>
 
 namespace zelvane {
 namespace {
@@ -28,6 +30,8 @@ TSearchForm::TSearchForm(QWidget* owner, FCommonProcedures& procedures, Dialogs&
     applyWindowStyle(this);
     resize(kClientSize);
     move(kScreenPlace);
+    // That place lies partly off a small screen, or any screen at a large scale.
+    keepOnScreen(this);
     buildControls();
 }
 
@@ -41,9 +45,20 @@ void TSearchForm::buildControls()
     // Not a default button: Enter in the keyword field must not start a search.
     QPushButton* search = addBoldButton(this, "Button1", QStringLiteral("Search"), {326, 32, 83, 25});
     connect(search, &QPushButton::clicked, this, &TSearchForm::Button1Click);
-    connect(makeSpeedButton(this, "SpeedButton2", QStringLiteral("&Close"), {312, 94, 103, 26}),
-            &QAbstractButton::clicked, this, &QWidget::close);
+    QAbstractButton* close =
+        makeSpeedButton(this, "SpeedButton2", QStringLiteral("&Close"), {312, 94, 103, 26});
+    connect(close, &QAbstractButton::clicked, this, &QWidget::close);
+    closeByKeyboard(this, close);
     setTabOrder(m_editStacraftFile, search);
+    setTabOrder(search, close);
+}
+
+void TSearchForm::showEvent(QShowEvent* event)
+{
+    // Each time it opens, what the player types goes to the keyword, wherever the focus was left.
+    if (!event->spontaneous())
+        m_editStacraftFile->setFocus(Qt::OtherFocusReason);
+    QWidget::showEvent(event);
 }
 
 void TSearchForm::Button1Click()

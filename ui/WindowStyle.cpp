@@ -1,11 +1,13 @@
 #include "ui/WindowStyle.h"
 
 #include "platform/qt/WindowPlacement.h"
+#include "ui/FocusRing.h"
 
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QLabel>
 #include <QPushButton>
+#include <QShortcut>
 #include <QToolButton>
 #include <QWidget>
 
@@ -41,6 +43,7 @@ void applyWindowStyle(QWidget* window)
     window->setPalette(palette);
     window->setAutoFillBackground(true);
     window->setFont(windowFont());
+    new FocusRing(window);
 }
 
 void place(QWidget* control, const char* name, QRect geometry)
@@ -99,6 +102,14 @@ void makeWhiteBold(QWidget* label, int pointSize)
     if (pointSize > 0)
         font.setPointSize(pointSize);
     label->setFont(font);
+}
+
+void closeByKeyboard(QWidget* window, QAbstractButton* closeButton)
+{
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), window);
+    QObject::connect(escape, &QShortcut::activated, window, &QWidget::close);
+    if (closeButton)
+        closeButton->setFocusPolicy(Qt::TabFocus);
 }
 
 void centreOnFirstShow(QWidget* window, bool& placed)

@@ -12,7 +12,8 @@ class QPushButton;
 
 namespace zelvane {
 
-// The look every window shares: dark blue background and the small sans-serif font.
+// The look every window shares: dark blue background, the small sans-serif font, and a focus ring that
+// shows on it.
 void applyWindowStyle(QWidget* window);
 // Gives a control its name and its place inside the window's client area.
 void place(QWidget* control, const char* name, QRect geometry);
@@ -26,6 +27,9 @@ void addGroupCaption(QWidget* parent, const char* name, const QString& text, QRe
 QPushButton* addBoldButton(QWidget* parent, const char* name, const QString& text, QRect geometry);
 // Makes a label's text white and bold, at `pointSize` when given.
 void makeWhiteBold(QWidget* label, int pointSize = 0);
+// Escape closes `window` as its close box does, and `closeButton`, when there is one, is a stop of the Tab
+// key (never of a click): the keyboard reaches the way out of every window.
+void closeByKeyboard(QWidget* window, QAbstractButton* closeButton);
 // Centres a window the first time it is shown; afterwards it stays where it was left.
 void centreOnFirstShow(QWidget* window, bool& placed);
 

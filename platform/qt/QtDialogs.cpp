@@ -21,7 +21,8 @@ namespace zelvane {
 namespace {
 
 // Owned by `owner`, so that it stays above that window, and kept on top where a window of the program could
-// hide it; placed in the middle of its owner, or of the screen, once its final size is known (when shown).
+// hide it; placed in the middle of the player's screen once its final size is known (when shown), and kept
+// inside it.
 class CentredBox final : public QMessageBox {
 public:
     CentredBox(QWidget* owner, Icon icon, const std::string& title, const std::string& text)
@@ -34,6 +35,7 @@ public:
         // Texts carry map and folder names from outside; they must never be read as markup.
         setTextFormat(Qt::PlainText);
         setText(fromBytes(text));
+        keepOnScreen(this, Placement::Centred);
     }
 
     QPushButton* addNamedButton(const char* text, ButtonRole role, const char* name)
@@ -66,7 +68,9 @@ protected:
     {
         keepTitleWhole();
         QMessageBox::showEvent(event);
-        centreWindow(this, parentWidget());
+        // On the screen, as message boxes are, not on the owner: before the main window is shown it has no
+        // place of its own yet.
+        centreWindow(this);
     }
 };
 

@@ -10,8 +10,8 @@ namespace zelvane {
 // first ".", with every letter after the first in lower case ("/opt/ZELVANE.bin" gives "Zelvane").
 std::string applicationTitle(const std::string& programPath);
 
-// Message boxes on Qt, modal. Each belongs to the window the user acted in (see dialogOwner) and is centred
-// on it; the plain boxes belong to no window and are centred on the screen, above every window.
+// Message boxes on Qt, modal. Each belongs to the window the user acted in (see dialogOwner), and each is
+// centred on the player's screen; the plain boxes belong to no window and are kept above every window.
 class QtDialogs final : public Dialogs {
 public:
     // `errorTitle` captions the error boxes (see applicationTitle).

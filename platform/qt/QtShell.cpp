@@ -3,12 +3,14 @@
 #include "platform/Dialogs.h"
 #include "platform/WineRunners.h"
 #include "platform/posix/DetachedStart.h"
+#include "platform/posix/Mounts.h"
 #include "platform/qt/ByteText.h"
 
 #include "base/Ascii.h"
 #include "base/Utf8.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
@@ -83,9 +85,37 @@ bool desktopHasHandler(const QString& path)
     return !handler || !handler->isEmpty();
 }
 
+// Qt tells only whether xdg-open started. xdg-open (and xdg-email, its counterpart for mail) hands an address
+// to the desktop's handler, else to the first browser it finds, and ends with an error status when there is
+// none ("no method available", xdg-utils 1.1.3): that status is waited for. One still running after the wait
+// is running a handler in the foreground, which has opened it.
+bool openAddress(const QUrl& url)
+{
+    constexpr int kPatienceMs = 2000;
+    const bool mail = url.scheme().compare(QLatin1String("mailto"), Qt::CaseInsensitive) == 0;
+    const QString tool =
+        QStandardPaths::findExecutable(mail ? QStringLiteral("xdg-email") : QStringLiteral("xdg-open"));
+    if (tool.isEmpty())
+        return QDesktopServices::openUrl(url);
+    auto* run = new QProcess(QCoreApplication::instance());
+    QObject::connect(run, &QProcess::finished, run, &QObject::deleteLater);
+    run->setStandardOutputFile(QProcess::nullDevice());
+    run->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    run->start(tool, {url.toString(QUrl::FullyEncoded)});
+    if (!run->waitForStarted()) {
+        run->deleteLater();
+        return false;
+    }
+    if (!run->waitForFinished(kPatienceMs))
+        return true;
+    return run->exitStatus() == QProcess::NormalExit && run->exitCode() == 0;
+}
+
 bool openWithDesktop(const QUrl& url)
 {
-    return (!url.isLocalFile() || desktopHasHandler(url.toLocalFile())) && QDesktopServices::openUrl(url);
+    if (!url.isLocalFile())
+        return openAddress(url);
+    return desktopHasHandler(url.toLocalFile()) && QDesktopServices::openUrl(url);
 }
 
 QString findProgram(const QString& name)
@@ -262,7 +292,8 @@ bool QtShell::deleteFolderToTrash(const std::string& path)
         std::filesystem::remove(std::filesystem::path(bytes), ignored);
         return isGone(name);
     }
-    if (bytes.empty() || !info.isDir() || isMountPoint(bytes))
+    // A disk mounted anywhere inside is as little ours to move as one mounted on the folder itself.
+    if (bytes.empty() || !info.isDir() || isMountPoint(bytes) || posix::holdsMount(bytes))
         return false;
     // Where no trash can take the folder it stays: nothing is deleted without a way back.
     return moveToTrash(name) && isGone(name);

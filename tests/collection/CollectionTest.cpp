@@ -103,13 +103,14 @@ TEST_F(CollectionTest, AMapThatCannotBeCopiedLeavesTheCollectionAsItWasAndSaysWh
     struct Case {
         const char* what;
         std::string path;
-        std::string reason;
+        std::string reason; // with what is missing, when something is
     };
     const std::vector<Case> cases{
-        {"no map (a search that found none)", "", "No map was chosen"},
-        {"a map deleted since the scan", home / "game/maps/(2)Gone.scm", "No such file or directory"},
-        {"a file whose reads fail midway", "/proc/self/mem", "Input/output error"},
-        {"a folder named like a map", home / "game/maps", "Is a directory"},
+        {"no map (a search that found none)", "", "No map was chosen."},
+        {"a map deleted since the scan", home / "game/maps/(2)Gone.scm",
+         "No such file or directory. The map is no longer there: it was moved or deleted after the scan."},
+        {"a file whose reads fail midway", "/proc/self/mem", "Input/output error."},
+        {"a folder named like a map", home / "game/maps", "Is a directory."},
     };
     fs::create_directories(collection());
     std::ofstream(collection() + "/old.scm") << "old";
@@ -124,8 +125,19 @@ TEST_F(CollectionTest, AMapThatCannotBeCopiedLeavesTheCollectionAsItWasAndSaysWh
         EXPECT_FALSE(fs::exists(trashFiles()));
         EXPECT_THAT(dialogs.shown, ElementsAre(FakeDialogs::Shown{
                                        "warning", "Map " + fileNamePart(c.path) + " could not be copied to " +
-                                                      collection() + ": " + c.reason + "."}));
+                                                      collection() + ": " + c.reason}));
     }
+}
+
+TEST_F(CollectionTest, ACollectionFolderThatCannotBeMadeIsSaidToBeMissing)
+{
+    std::ofstream(home / "not-a-folder") << "a file";
+    registry.ScDir = home / "not-a-folder/game";
+    procedures.CopyMapToCollection(home / "game/maps/(2)Valley.scm");
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].text, "Map (2)Valley.scm could not be copied to " + registry.ScDir +
+                                         "/maps/Zelvane: File exists. The collection folder is missing and "
+                                         "could not be made.");
 }
 
 TEST_F(CollectionTest, APickInsideTheCollectionIsCopiedBeforeTheOldCollectionGoes)
@@ -253,6 +265,26 @@ TEST_F(CollectionOnAnotherDiskTest, ACollectionFolderThatIsAMountPointIsNeverEmp
     EXPECT_THAT(namesIn(diskCollection()), ElementsAre("(2)Valley.scm", "on-its-own-disk.scm"));
     EXPECT_EQ(dialogs.shown.front().kind, "warning");
     EXPECT_EQ(dialogs.shown.back().kind, "information");
+}
+
+// A disk mounted deeper inside (its name with a blank, which the mount table writes escaped) keeps the
+// whole collection in place: moving the folder would carry the disk's files into the trash.
+TEST_F(CollectionOnAnotherDiskTest, ACollectionWithADiskMountedInsideStaysInPlace)
+{
+    fs::create_directories(diskCollection() + "/my disk/deeper");
+    TmpfsMount inner(diskCollection() + "/my disk/deeper", "64k");
+    ASSERT_TRUE(inner.mounted()) << inner.why();
+    std::ofstream(diskCollection() + "/my disk/deeper/on-its-own-disk.scm") << "mine";
+    procedures.CopyMapToCollection(home / "game/maps/(2)Valley.scm");
+
+    EXPECT_THAT(namesIn(diskCollection()), ElementsAre("(2)Valley.scm", "my disk", "old.scm"));
+    EXPECT_THAT(namesIn(diskCollection() + "/my disk/deeper"), ElementsAre("on-its-own-disk.scm"));
+    EXPECT_THAT(namesIn(home / "disk"), ElementsAre("game")) << "no trash was made";
+    ASSERT_EQ(dialogs.shown.size(), 2u);
+    EXPECT_EQ(dialogs.shown[0], (FakeDialogs::Shown{"warning", "The old collection in " + diskCollection() +
+                                                                   " could not be moved to the trash and was "
+                                                                   "left in place."}));
+    EXPECT_EQ(dialogs.shown[1].kind, "information");
 }
 
 } // namespace

@@ -105,7 +105,8 @@ TEST_F(KeyboardJourney, TheWholeJobIsDoneWithTheKeyboardAlone)
     pressKeys("Return");
     ASSERT_TRUE(waitUntilGone(dialog));
     ASSERT_TRUE(active(config));
-    pressKeys("shift+Tab"); // the program's field, and round to the window name's
+    pressKeys("shift+Tab"); // the program's field, round to Close, and back to the window name's
+    pressKeys("shift+Tab");
     pressKeys("shift+Tab");
     typeText(kGameTitle);
     pressKeys("alt+c"); // &Close

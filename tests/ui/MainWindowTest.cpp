@@ -156,6 +156,16 @@ TEST_F(MainWindowTest, LaunchReadsTheSettingsKeyAfresh)
     EXPECT_EQ(shell.opened, (std::vector<std::string>{"/second/StarCraft.exe"}));
 }
 
+TEST_F(MainWindowTest, LaunchWithNoProgramSetSaysWhereToSetIt)
+{
+    window().show();
+    button("SpeedButton3")->click();
+    EXPECT_TRUE(shell.opened.empty());
+    EXPECT_EQ(dialogs.shown, (std::vector<FakeDialogs::Shown>{
+                                 {"warning", "No program to launch is set. Choose it in Settings, under "
+                                             "\"Program to launch\"."}}));
+}
+
 TEST_F(MainWindowTest, SelectMapPicksFromTheListAndReportsIt)
 {
     random.script = {2};

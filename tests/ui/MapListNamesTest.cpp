@@ -164,8 +164,11 @@ TEST_F(MapListNamesTest, ALargerWindowGrowsTheListAndTheButtonsKeepToItsEdges)
 
     m_window->resize(ownSize - QSize(100, 100));
     QApplication::processEvents();
-    EXPECT_EQ(m_window->size(), ownSize) << "no smaller than its own size";
-    EXPECT_EQ(control("ListBoxMapsinDir")->geometry(), QRect(11, 72, 522, 231));
+    // A smaller window (a small screen at a large scale) scrolls the layout of its own size.
+    EXPECT_EQ(m_window->size(), ownSize - QSize(100, 100))
+        << "a smaller window is allowed, for small screens";
+    EXPECT_EQ(control("ListBoxMapsinDir")->geometry(), QRect(11, 72, 522, 231))
+        << "the layout keeps its own size";
 }
 
 } // namespace

@@ -47,7 +47,7 @@ struct SeenBox {
     std::vector<QString> buttons;
     QString defaultButton;
     bool modal = false;
-    bool centred = false; // on its owner, or on the screen when it has none
+    bool centred = false; // on the screen, whichever window owns it
     QWidget* owner = nullptr;
     bool keptOnTop = false;
     int width = 0;
@@ -67,8 +67,7 @@ SeenBox look(QMessageBox& box)
     QFont bold = box.font();
     bold.setBold(true);
     seen.boldTitleWidth = QFontMetrics(bold).horizontalAdvance(box.windowTitle());
-    const QPoint middle = seen.owner != nullptr ? seen.owner->frameGeometry().center()
-                                                : box.screen()->availableGeometry().center();
+    const QPoint middle = box.screen()->availableGeometry().center();
     seen.centred = (box.frameGeometry().center() - middle).manhattanLength() <= 2;
     return seen;
 }

@@ -112,5 +112,59 @@ TEST_F(AboutWindowTest, EveryWindowHidesOnCloseAndComesBackAsLeft)
     }
 }
 
+// The keyboard alone reaches every window's way out: Tab comes round to it (and out of the About window's
+// pane), and Escape closes the window as its close box does, the settings window saving as it closes.
+TEST_F(AboutWindowTest, TabReachesEachWindowsWayOutAndEscapeClosesIt)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> show;
+        QWidget* window;
+        std::vector<std::string> tabStops; // from the first control, round to it again
+    };
+    const Case cases[] = {
+        {"about", [this] { mainform().About2Click(); }, &about(), {"Label1", "Label2", "RichEdit1"}},
+        {"config",
+         [this] { mainform().Config1Click(); },
+         &config(),
+         {"Button1", "EditScDir", "Button2", "RadioButtonAll", "EditWindowName", "SpeedButton2",
+          "EditStacraftFile"}},
+        {"search",
+         [this] { mainform().SpeedButtonSearchMapClick(); },
+         &search(),
+         {"Button1", "SpeedButton2", "EditStacraftFile"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(c.window));
+        QWidget* first = c.window->nextInFocusChain();
+        while (!(first->focusPolicy() & Qt::TabFocus))
+            first = first->nextInFocusChain();
+        first->setFocus(Qt::TabFocusReason);
+        std::vector<std::string> visited;
+        for (std::size_t i = 0; i < c.tabStops.size(); ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            visited.push_back(QApplication::focusWidget()->objectName().toStdString());
+        }
+        EXPECT_EQ(visited, c.tabStops);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        EXPECT_FALSE(c.window->isVisible());
+    }
+    EXPECT_EQ(stored(programKey(), "extensions"), "All") << "Escape saved the settings";
+}
+
+TEST_F(AboutWindowTest, AFocusedLinkOpensWithEnterOrSpace)
+{
+    mainform().About2Click();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&about()));
+    child<QLabel>(about(), "Label1")->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    EXPECT_EQ(shell.opened,
+              (std::vector<std::string>{"https://zelvane.example.org/", "mailto:zelvane@example.org"}));
+}
+
 } // namespace
 } // namespace zelvane::testing

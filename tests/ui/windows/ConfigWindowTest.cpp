@@ -219,7 +219,7 @@ TEST_F(ConfigWindowTest, EachSelectionInTheFolderDialogRecordsTheGameFolderAtOnc
     EXPECT_TRUE(dialogs.shown.empty()) << "nothing is asked";
 }
 
-TEST_F(ConfigWindowTest, TabVisitsTheEditsTheirButtonsTheCheckedRadioAndTheTitle)
+TEST_F(ConfigWindowTest, TabVisitsTheEditsTheirButtonsTheCheckedRadioTheTitleAndClose)
 {
     storeSettings("/games/StarCraft.exe", "Broodwar", "Brood war");
     mainform().Config1Click();
@@ -231,7 +231,7 @@ TEST_F(ConfigWindowTest, TabVisitsTheEditsTheirButtonsTheCheckedRadioAndTheTitle
         visited.push_back(QApplication::focusWidget()->objectName().toStdString());
     }
     EXPECT_EQ(visited, (std::vector<std::string>{"Button1", "EditScDir", "Button2", "RadioButtonBroodwar",
-                                                 "EditWindowName", "EditStacraftFile"}));
+                                                 "EditWindowName", "SpeedButton2"}));
 }
 
 TEST_F(ConfigWindowTest, ClosingTheMainWindowEndsTheProgramWithoutSavingAnOpenSettingsWindow)

@@ -57,6 +57,22 @@ TEST_F(SearchWindowTest, TheQuestionNamesTheFoundMapAndOnlyYesCopiesIt)
     }
 }
 
+TEST_F(SearchWindowTest, EachTimeItOpensWhatIsTypedGoesToTheKeyword)
+{
+    mainform().SpeedButtonSearchMapClick();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&search()));
+    auto* keyword = child<QLineEdit>(search(), "EditStacraftFile");
+    EXPECT_EQ(QApplication::focusWidget(), keyword);
+    QTest::keyClick(keyword, Qt::Key_Tab); // to "Search", then closed from there
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    ASSERT_FALSE(search().isVisible());
+
+    mainform().SpeedButtonSearchMapClick();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&search()));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("valley"));
+    EXPECT_EQ(keyword->text(), QStringLiteral("valley"));
+}
+
 TEST_F(SearchWindowTest, EnterDoesNotSearchAndTheKeywordOutlivesClosing)
 {
     mainform().SpeedButtonSearchMapClick();
