@@ -12,7 +12,7 @@ CMAKE_FLAGS ?=
 CLANG_FORMAT ?= scripts/clang-format.sh
 
 .PHONY: all deps configure build run test check check-format check-sanitize fuzz bench format clean install uninstall \
-	package test-debian13
+	package test-debian13 check-tidy
 
 all: build
 
@@ -68,6 +68,11 @@ check-format: | $(DEPS_STAMP)
 
 format: | $(DEPS_STAMP)
 	@$(FORMAT_FILES) | xargs $(CLANG_FORMAT) -i
+
+# The checks of .clang-tidy (the faults they catch, and why the others are left out, are said there) over
+# every source that the build compiles, tests and benchmarks included; any finding fails.
+check-tidy: build
+	@scripts/check-tidy.sh $(BUILD_DIR)
 
 # The whole tree compiled by Clang as well, every warning an error, in a build folder of its own, and the
 # unit tests run there: code that only one of the two compilers accepts does not land.

@@ -246,7 +246,7 @@ std::vector<std::string> winePrefixesOf(const WineHome& home)
 LauncherPrefix launcherPrefixFor(const WineHome& home, const std::string& prefix)
 {
     Identity wanted;
-    const LauncherPrefix none{prefix, Launcher::None, Packaging::Native, {}, false, {}};
+    LauncherPrefix none{prefix, Launcher::None, Packaging::Native, {}, false, {}};
     if (!identityOf(prefix, wanted))
         return none;
     for (LauncherPrefix& entry : launcherPrefixesOf(home))

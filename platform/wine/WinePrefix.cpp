@@ -267,7 +267,7 @@ std::string WinePrefixLocator::startFolder()
         if (newest)
             return newest->folder;
         for (const std::string& prefix : prefixes)
-            if (const std::string driveC = prefix.empty() ? std::string() : join(prefix, "drive_c");
+            if (std::string driveC = prefix.empty() ? std::string() : join(prefix, "drive_c");
                 isFolder(driveC))
                 return driveC;
     } catch (const std::exception&) {

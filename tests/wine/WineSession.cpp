@@ -139,7 +139,7 @@ std::string WineSession::windowsPath(const std::string& unixPath)
     return path;
 }
 
-WineReceiver::WineReceiver(const WineSession& wine, const std::string& title, Options options)
+WineReceiver::WineReceiver(const WineSession& wine, const std::string& title, const Options& options)
     : m_output(m_folder / "received.txt")
 {
     std::vector<std::string> arguments{WineSession::windowsPath(ZELVANE_WINE_RECEIVER),

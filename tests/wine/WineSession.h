@@ -82,7 +82,7 @@ public:
         std::string desktop;    // inside the Wine virtual desktop of this name, which has no blank
     };
 
-    WineReceiver(const WineSession& wine, const std::string& title, Options options);
+    WineReceiver(const WineSession& wine, const std::string& title, const Options& options);
     WineReceiver(const WineSession& wine, const std::string& title) : WineReceiver(wine, title, Options{}) {}
 
     // The window is up and its X window carries the title; false when it did not come up in time.

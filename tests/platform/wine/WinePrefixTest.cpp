@@ -156,7 +156,7 @@ protected:
     // A prefix whose registry names the game in `gameFolder` below its drive_c, changed at `changed`.
     std::string prefixWithGame(const std::string& name, const std::string& gameFolder, int changed)
     {
-        const std::string prefix = m_temp / name;
+        std::string prefix = m_temp / name;
         fs::create_directories(prefix + "/drive_c/" + gameFolder);
         fs::create_directories(prefix + "/dosdevices");
         fs::create_symlink("../drive_c", prefix + "/dosdevices/c:");
