@@ -58,6 +58,8 @@ void FCommonProcedures::CopyMapToCollection(const std::string& path)
         m_services.dialogs.warning(copyFailure(name, collection, result.reason));
         return;
     }
+    // Word for word as the program has always shown it, no blank after "Map" and two before "to": not a
+    // typo to mend.
     m_services.dialogs.information("Map" + name + " was copied  to " + target);
 }
 
