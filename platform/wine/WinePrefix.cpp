@@ -232,11 +232,6 @@ std::string linuxPathInPrefix(const std::string& prefix, const std::string& wind
     return path;
 }
 
-std::string installedGameFolder(const std::string& prefix)
-{
-    return prefix.empty() ? std::string() : firstFolder(prefix, recordedIn(join(prefix, "system.reg")));
-}
-
 WinePrefixLocator::WinePrefixLocator(std::string prefix)
     : m_prefixes([prefix = std::move(prefix)] { return std::vector<std::string>{prefix}; })
 {

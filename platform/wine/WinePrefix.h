@@ -30,10 +30,6 @@ struct WineHome {
 // the drive has no link or a part does not exist.
 std::string linuxPathInPrefix(const std::string& prefix, const std::string& windowsPath);
 
-// The game folder that the game's installer recorded in the prefix's machine registry, as a Linux path;
-// empty when the registry names none or the folder does not exist.
-std::string installedGameFolder(const std::string& prefix);
-
 // The game folder in one of several Wine prefixes, else the first prefix's drive_c that exists. Where more
 // than one prefix holds the game, the game folder changed last wins (its own modification time: installing or
 // patching the game changes it), as the copy the player uses; between equal times, the earlier prefix.

@@ -99,11 +99,11 @@ TEST_F(WinePrefixTest, FindsTheGameTheInstallerRecorded)
     writeBytes(game() + "/StarCraft.exe", "MZ");
     for (const Case& c : cases) {
         writeSystemReg(c.sections);
-        EXPECT_EQ(installedGameFolder(prefix()), c.found ? game() : "") << c.what;
+        EXPECT_EQ(WinePrefixLocator(prefix()).startFolder(), c.found ? game() : prefix() + "/drive_c")
+            << c.what;
     }
     fs::remove(prefix() + "/system.reg");
-    EXPECT_EQ(installedGameFolder(prefix()), "") << "no system.reg";
-    EXPECT_EQ(installedGameFolder(prefix() + "/nowhere"), "") << "no prefix";
+    EXPECT_EQ(WinePrefixLocator(prefix()).startFolder(), prefix() + "/drive_c") << "no system.reg";
 }
 
 TEST_F(WinePrefixTest, WindowsPathsFollowTheDriveLinksAndIgnoreCase)
