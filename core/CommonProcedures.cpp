@@ -6,7 +6,7 @@
 #include "core/Report.h"
 #include "core/ReportDelivery.h"
 #include "core/TreeScan.h"
-#include "platform/keys/EscapeKeys.h"
+#include "platform/EscapeKeys.h"
 
 #include <memory>
 

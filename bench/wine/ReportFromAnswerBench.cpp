@@ -17,7 +17,7 @@
 #include "WineDesktop.h"
 #include "core/Report.h"
 #include "core/ReportDelivery.h"
-#include "platform/keys/EscapeKeys.h"
+#include "platform/EscapeKeys.h"
 #include "platform/keys/SendKeys.h"
 #include "platform/x11/X11KeySink.h"
 #include "platform/x11/X11WindowActivator.h"

@@ -19,7 +19,7 @@
 #include "WineDesktop.h"
 #include "core/Report.h"
 #include "fakes/FakeDialogs.h"
-#include "platform/keys/EscapeKeys.h"
+#include "platform/EscapeKeys.h"
 #include "platform/keys/SendKeys.h"
 #include "platform/x11/WineReading.h"
 #include "platform/x11/X11KeySink.h"
