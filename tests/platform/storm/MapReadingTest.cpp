@@ -3,7 +3,7 @@
 #include "fakes/ChildProcesses.h"
 #include "fakes/TempDir.h"
 #include "platform/iconv/IconvCodePages.h"
-#include "platform/posix/IsolatedArchives.h"
+#include "platform/storm/IsolatedArchives.h"
 #include "platform/storm/StormArchives.h"
 
 #include <gtest/gtest.h>
