@@ -5,7 +5,6 @@
 #include "platform/iconv/IconvCodePages.h"
 #include "platform/keys/SendKeys.h"
 #include "platform/posix/PosixFileSystem.h"
-#include "platform/qt/ByteText.h"
 #include "platform/qt/QtClock.h"
 #include "platform/qt/QtDialogs.h"
 #include "platform/qt/QtShell.h"
@@ -18,6 +17,7 @@
 #include "ui/MainForm.h"
 #include "ui/ProgramWindows.h"
 #include "ui/ReportNotice.h"
+#include "ui/support/ByteText.h"
 
 #include <QApplication>
 

@@ -3,9 +3,9 @@
 #include "core/MapMask.h"
 #include "core/Paths.h"
 #include "core/ScRegistry.h"
-#include "platform/qt/ByteText.h"
 #include "ui/HandlerGuard.h"
 #include "ui/WindowStyle.h"
+#include "ui/support/ByteText.h"
 
 #include <QAbstractButton>
 #include <QCloseEvent>

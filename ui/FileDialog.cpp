@@ -1,7 +1,7 @@
 #include "ui/FileDialog.h"
 
-#include "platform/qt/ByteText.h"
-#include "platform/qt/DialogOwner.h"
+#include "ui/support/ByteText.h"
+#include "ui/support/DialogOwner.h"
 
 #include <QFile>
 #include <QFileDialog>

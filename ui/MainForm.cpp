@@ -1,7 +1,5 @@
 #include "ui/MainForm.h"
 
-#include "platform/qt/ByteText.h"
-#include "platform/qt/DialogOwner.h"
 #include "ui/Banner.h"
 #include "ui/HandlerGuard.h"
 #include "ui/MapListModel.h"
@@ -10,6 +8,8 @@
 #include "ui/PlayerFilterBox.h"
 #include "ui/ScreenPixels.h"
 #include "ui/WindowStyle.h"
+#include "ui/support/ByteText.h"
+#include "ui/support/DialogOwner.h"
 
 #include <QAbstractButton>
 #include <QAction>

@@ -1,9 +1,9 @@
 #include "ui/Search.h"
 
 #include "core/CommonProcedures.h"
-#include "platform/qt/ByteText.h"
 #include "ui/HandlerGuard.h"
 #include "ui/WindowStyle.h"
+#include "ui/support/ByteText.h"
 
 #include <QAbstractButton>
 #include <QLineEdit>

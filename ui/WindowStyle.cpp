@@ -1,6 +1,6 @@
 #include "ui/WindowStyle.h"
 
-#include "platform/qt/WindowPlacement.h"
+#include "ui/support/WindowPlacement.h"
 
 #include <QFontDatabase>
 #include <QFontInfo>

@@ -1,6 +1,6 @@
 #include "platform/qt/QtClock.h"
 
-#include "platform/qt/ByteText.h"
+#include "ui/support/ByteText.h"
 
 #include <QDate>
 #include <QDateTime>

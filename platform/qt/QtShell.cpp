@@ -2,7 +2,7 @@
 
 #include "platform/Dialogs.h"
 #include "platform/WineRunners.h"
-#include "platform/qt/ByteText.h"
+#include "ui/support/ByteText.h"
 
 #include <QByteArray>
 #include <QDesktopServices>

@@ -1,4 +1,4 @@
-#include "platform/qt/WindowPlacement.h"
+#include "ui/support/WindowPlacement.h"
 
 #include <QGuiApplication>
 #include <QRect>
