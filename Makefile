@@ -12,7 +12,7 @@ CMAKE_FLAGS ?=
 CLANG_FORMAT ?= scripts/clang-format.sh
 
 .PHONY: all deps configure build run test check check-format check-sanitize fuzz bench format clean install uninstall \
-	package test-debian13 check-tidy
+	package test-debian13 check-tidy check-floors
 
 all: build
 
@@ -56,9 +56,13 @@ test: build
 test-debian13:
 	@scripts/test-debian13.sh
 
-# The quick loop: the tests that need no display, no Wine and no package, in seconds.
-check: build
+# The quick loop: the floors kept by every include (scripts/check-floors.py says which room may include
+# which), then the tests that need no display, no Wine and no package, in seconds.
+check: check-floors build
 	cd $(BUILD_DIR) && ctest --output-on-failure -L unit -j2 $(CTEST_ARGS)
+
+check-floors:
+	@scripts/check-floors.py
 
 # Every C++ file, formatted as .clang-format says: check-format changes none, format rewrites them.
 FORMAT_FILES := git ls-files --cached --others --exclude-standard \
