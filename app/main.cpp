@@ -16,7 +16,7 @@
 #include "platform/winereg/WineRegistry.h"
 #include "ui/MainForm.h"
 #include "ui/ProgramWindows.h"
-#include "ui/ReportNotice.h"
+#include "ui/ReportNoticeWindow.h"
 #include "ui/support/ByteText.h"
 
 #include <QApplication>

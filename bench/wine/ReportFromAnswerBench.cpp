@@ -6,7 +6,7 @@
 //   report_from_answer_bench [--reports N] [--layouts us,de]
 // Qt first: X11's headers define names that Qt's use.
 #include "platform/qt/QtDialogs.h"
-#include "ui/ReportNotice.h"
+#include "ui/ReportNoticeWindow.h"
 
 #include <QApplication>
 #include <QMessageBox>

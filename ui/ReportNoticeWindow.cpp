@@ -1,4 +1,4 @@
-#include "ui/ReportNotice.h"
+#include "ui/ReportNoticeWindow.h"
 
 #include "ui/WindowStyle.h"
 #include "ui/support/ByteText.h"
