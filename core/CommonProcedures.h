@@ -59,7 +59,7 @@ public:
 
 private:
     void offerCopy(const std::string& path);
-    FileResult stageCopy(const std::string& path, std::string& staged);
+    Result stageCopy(const std::string& path, std::string& staged);
     void reportPick(const std::string& mapName);
 
     FScRegistry& m_registry;

@@ -37,12 +37,12 @@ public:
         return m_real.entryNamed(f, n);
     }
     bool folderExists(const std::string& p) override { return m_real.folderExists(p); }
-    FileResult createFolders(const std::string& p) override { return m_real.createFolders(p); }
-    FileResult stageCopy(const std::string& f, const std::string& folder, std::string& staged) override
+    Result createFolders(const std::string& p) override { return m_real.createFolders(p); }
+    Result stageCopy(const std::string& f, const std::string& folder, std::string& staged) override
     {
         return m_real.stageCopy(f, folder, staged);
     }
-    FileResult placeStaged(const std::string& s, const std::string& t) override
+    Result placeStaged(const std::string& s, const std::string& t) override
     {
         return m_real.placeStaged(s, t);
     }
