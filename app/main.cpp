@@ -1,4 +1,6 @@
 // Start-up: the platform services are made once here and handed to the windows.
+#include "core/CommonProcedures.h"
+#include "core/ScRegistry.h"
 #include "platform/KeyboardFactory.h"
 #include "platform/WindowActivatorFactory.h"
 #include "platform/fontconfig/FontWarmUp.h"
@@ -57,11 +59,14 @@ int main(int argc, char* argv[])
     std::unique_ptr<KeySink> keySink = createKeySink();
     SendKeysTyper keyboard(*keySink, dialogs);
     ReportNoticeWindow notice;
-    AppServices services{{fileSystem, shell, dialogs, clock, random, *activator, keyboard, notice},
-                         *store,
-                         gameLocator,
-                         archives,
-                         codePages};
+    const MapServices mapServices{fileSystem, shell, dialogs, clock, random, *activator, keyboard, notice};
+    // The main window's service objects, built on the window as it is created.
+    auto buildCore = [&](PlayerFilter& filter, MapList& maps, ExecutableDialog& executableDialog) {
+        auto registry = std::make_unique<FScRegistry>(*store, dialogs, executableDialog);
+        auto procedures = std::make_unique<FCommonProcedures>(*registry, filter, maps, mapServices);
+        return MainCore{std::move(registry), std::move(procedures)};
+    };
+    AppServices services{mapServices, *store, gameLocator, archives, codePages, buildCore};
 
     ProgramWindows windows = buildProgramWindows(services);
     windows.main->show();

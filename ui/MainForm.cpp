@@ -165,8 +165,9 @@ void Tmainform::setForms(FormSource aboutForm, FormSource configForm, FormSource
 
 void Tmainform::FormCreate()
 {
-    m_scRegistry = std::make_unique<FScRegistry>(m_services.store, m_services.dialogs, *this);
-    m_commonProcedures = std::make_unique<FCommonProcedures>(*m_scRegistry, *this, *this, m_services);
+    MainCore core = m_services.buildCore(*this, *this, *this);
+    m_scRegistry = std::move(core.registry);
+    m_commonProcedures = std::move(core.procedures);
     runHandler(m_services.dialogs, [this] { m_scRegistry->LoadSettings(); });
 }
 

@@ -4,6 +4,7 @@
 #include "fakes/FakeDialogs.h"
 #include "fakes/FakeServices.h"
 #include "fakes/FakeStore.h"
+#include "fakes/MainCore.h"
 #include "fakes/TempDir.h"
 #include "fakes/YamlModule.h"
 #include "platform/iconv/IconvCodePages.h"
@@ -86,11 +87,9 @@ struct FakeApp {
     }};
     IsolatedArchives archives{ZELVANE_TEST_ARCHIVE_READER};
     IconvCodePages codePages;
-    AppServices services{{fileSystem, shell, dialogs, clock, random, windows, keyboard, notice},
-                         store,
-                         gameLocator,
-                         archives,
-                         codePages};
+    const MapServices mapServices{fileSystem, shell, dialogs, clock, random, windows, keyboard, notice};
+    AppServices services{mapServices, store,     gameLocator,
+                         archives,    codePages, programCore(store, dialogs, mapServices)};
 };
 
 } // namespace zelvane::testing

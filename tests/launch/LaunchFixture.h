@@ -4,6 +4,7 @@
 
 #include "fakes/FakeServices.h"
 #include "fakes/FakeStore.h"
+#include "fakes/MainCore.h"
 #include "fakes/TempDir.h"
 #include "platform/iconv/IconvCodePages.h"
 #include "platform/posix/PosixFileSystem.h"
@@ -97,12 +98,10 @@ protected:
     WinePrefixLocator m_locator{m_temp / "no prefix"};
     IsolatedArchives m_archives{ZELVANE_TEST_ARCHIVE_READER};
     IconvCodePages m_codePages;
-    AppServices m_services{
-        {m_fileSystem, m_shell, m_dialogs, m_clock, m_random, m_windows, m_keyboard, m_notice},
-        m_store,
-        m_locator,
-        m_archives,
-        m_codePages};
+    const MapServices m_mapServices{m_fileSystem, m_shell,   m_dialogs,  m_clock,
+                                    m_random,     m_windows, m_keyboard, m_notice};
+    AppServices m_services{m_mapServices, m_store,     m_locator,
+                           m_archives,    m_codePages, programCore(m_store, m_dialogs, m_mapServices)};
 };
 
 } // namespace zelvane::testing
