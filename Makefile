@@ -12,7 +12,7 @@ CMAKE_FLAGS ?=
 CLANG_FORMAT ?= scripts/clang-format.sh
 
 .PHONY: all deps configure build run test check check-format check-sanitize fuzz bench format clean install uninstall \
-	package test-debian13
+	package test-debian13 check-tidy check-floors
 
 all: build
 
@@ -56,9 +56,13 @@ test: build
 test-debian13:
 	@scripts/test-debian13.sh
 
-# The quick loop: the tests that need no display, no Wine and no package, in seconds.
-check: build
+# The quick loop: the floors kept by every include (scripts/check-floors.py says which room may include
+# which), then the tests that need no display, no Wine and no package, in seconds.
+check: check-floors build
 	cd $(BUILD_DIR) && ctest --output-on-failure -L unit -j2 $(CTEST_ARGS)
+
+check-floors:
+	@scripts/check-floors.py
 
 # Every C++ file, formatted as .clang-format says: check-format changes none, format rewrites them.
 FORMAT_FILES := git ls-files --cached --others --exclude-standard \
@@ -68,6 +72,11 @@ check-format: | $(DEPS_STAMP)
 
 format: | $(DEPS_STAMP)
 	@$(FORMAT_FILES) | xargs $(CLANG_FORMAT) -i
+
+# The checks of .clang-tidy (the faults they catch, and why the others are left out, are said there) over
+# every source that the build compiles, tests and benchmarks included; any finding fails.
+check-tidy: build
+	@scripts/check-tidy.sh $(BUILD_DIR)
 
 # The whole tree compiled by Clang as well, every warning an error, in a build folder of its own, and the
 # unit tests run there: code that only one of the two compilers accepts does not land.

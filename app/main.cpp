@@ -1,16 +1,17 @@
 // Start-up: the platform services are made once here and handed to the windows.
+#include "core/CommonProcedures.h"
+#include "core/ScRegistry.h"
 #include "platform/KeyboardFactory.h"
 #include "platform/WindowActivatorFactory.h"
 #include "platform/fontconfig/FontWarmUp.h"
 #include "platform/iconv/IconvCodePages.h"
 #include "platform/keys/SendKeys.h"
-#include "platform/posix/IsolatedArchives.h"
 #include "platform/posix/PosixFileSystem.h"
-#include "platform/qt/ByteText.h"
 #include "platform/qt/QtClock.h"
 #include "platform/qt/QtDialogs.h"
 #include "platform/qt/QtShell.h"
 #include "platform/std/StdRandom.h"
+#include "platform/storm/IsolatedArchives.h"
 #include "platform/wine/GameEdition.h"
 #include "platform/wine/LauncherPrefixes.h"
 #include "platform/wine/WineLaunch.h"
@@ -18,7 +19,8 @@
 #include "platform/winereg/WineRegistry.h"
 #include "ui/MainForm.h"
 #include "ui/ProgramWindows.h"
-#include "ui/ReportNotice.h"
+#include "ui/ReportNoticeWindow.h"
+#include "ui/support/ByteText.h"
 
 #include <QApplication>
 
@@ -60,12 +62,15 @@ int main(int argc, char* argv[])
     SendKeysTyper keyboard(*keySink, dialogs);
     ReportNoticeWindow notice;
     EditionFolders gameFolders([wineHome] { return winePrefixesOf(wineHome); });
-    AppServices services{
-        {fileSystem, shell, dialogs, clock, random, *activator, keyboard, notice, gameFolders},
-        *store,
-        gameLocator,
-        archives,
-        codePages};
+    const MapServices mapServices{fileSystem, shell,    dialogs, clock,      random,
+                                  *activator, keyboard, notice,  gameFolders};
+    // The main window's service objects, built on the window as it is created.
+    auto buildCore = [&](PlayerFilter& filter, MapList& maps, ExecutableDialog& executableDialog) {
+        auto registry = std::make_unique<FScRegistry>(*store, dialogs, executableDialog, gameFolders);
+        auto procedures = std::make_unique<FCommonProcedures>(*registry, filter, maps, mapServices);
+        return MainCore{std::move(registry), std::move(procedures)};
+    };
+    AppServices services{mapServices, *store, gameLocator, archives, codePages, buildCore};
 
     // Said once, before the windows read the settings: later failures name the file again in their boxes.
     if (std::string warning = unreadableSettingsWarning(settingsFolder); !warning.empty())

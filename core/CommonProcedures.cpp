@@ -6,7 +6,7 @@
 #include "core/Report.h"
 #include "core/ReportDelivery.h"
 #include "core/TreeScan.h"
-#include "platform/keys/EscapeKeys.h"
+#include "platform/EscapeKeys.h"
 
 #include <memory>
 
@@ -43,7 +43,7 @@ void FCommonProcedures::CopyMapToCollection(const std::string& path)
     // collection folder is still there to copy. The maps folder holds the collection folder, so the copy
     // takes its place by a rename.
     std::string staged;
-    FileResult result = stageCopy(path, staged);
+    Result result = stageCopy(path, staged);
     if (!result.ok) {
         m_services.dialogs.warning(
             copyFailure(name, collection, result.reason,
@@ -61,15 +61,17 @@ void FCommonProcedures::CopyMapToCollection(const std::string& path)
             copyFailure(name, collection, result.reason, missingEnd(path, collection)));
         return;
     }
+    // Word for word as the program has always shown it, no blank after "Map" and two before "to": not a
+    // typo to mend.
     m_services.dialogs.information("Map" + name + " was copied  to " + target);
 }
 
-FileResult FCommonProcedures::stageCopy(const std::string& path, std::string& staged)
+Result FCommonProcedures::stageCopy(const std::string& path, std::string& staged)
 {
     if (path.empty())
-        return FileResult::failure("No map was chosen");
+        return Result::failure("No map was chosen");
     std::string maps = gameMapsFolder(m_services.fileSystem, m_registry.ScDir);
-    FileResult result = m_services.fileSystem.createFolders(maps);
+    Result result = m_services.fileSystem.createFolders(maps);
     return result.ok ? m_services.fileSystem.stageCopy(path, maps, staged) : result;
 }
 

@@ -63,7 +63,7 @@ public:
 
 private:
     void offerCopy(const std::string& path);
-    FileResult stageCopy(const std::string& path, std::string& staged);
+    Result stageCopy(const std::string& path, std::string& staged);
     // Whether the map `path` or the folder `folder` the copy went into was missing when the copy failed.
     MissingEnd missingEnd(const std::string& path, const std::string& folder);
     void reportPick(const std::string& mapName);

@@ -2,26 +2,27 @@
 
 #include "base/Ascii.h"
 
+#include <algorithm>
+
 namespace zelvane {
 namespace {
 
 std::string typePart(const std::string& extensions)
 {
-    if (extensions == "Broodwar")
+    if (extensions == kBroodwarMaps)
         return "*.scx";
-    if (extensions == "Starcraft")
+    if (extensions == kStarcraftMaps)
         return "*.scm";
     return "*.sc*";
 }
 
 std::string playerPart(const std::string& playerFilter)
 {
-    // Only the eight items, exactly as listed, carry a player count.
-    static constexpr std::string_view kSuffix = " Player maps";
-    if (playerFilter.size() != 1 + kSuffix.size() || !playerFilter.ends_with(kSuffix))
+    // Only the items after the first, exactly as listed, carry a player count: their first character.
+    if (std::find(kPlayerFilterItems.begin() + 1, kPlayerFilterItems.end(), playerFilter) ==
+        kPlayerFilterItems.end())
         return {};
-    char digit = playerFilter.front();
-    return (digit >= '2' && digit <= '8') ? std::string("(") + digit + ")*" : std::string();
+    return std::string("(") + playerFilter.front() + ")*";
 }
 
 // Where a "*" that is followed by `mask[m]` can stop trying: the first place from `from` on holding that

@@ -38,6 +38,9 @@ std::string serverTimeText(const LocalDateTime& now, const std::string& shortDat
 std::string composeReportLine(const std::string& mapName, const std::string& playerFilter,
                               const std::string& serverTime, const std::string& priorMap)
 {
+    // Word for word as the program has always typed it ("Map Choosed", the blank after the quotation mark,
+    // none before "Prior", two before "Zelvane"), since other players read it in the game: not a typo to
+    // mend.
     return "Map Choosed \"" + mapName + "\" Map kind \" " + playerFilter + "\" Server time " + serverTime +
            "Prior map selected \"" + priorMap + "\"  Zelvane 3.0 agent by quarvis ";
 }

@@ -87,8 +87,8 @@ bool deliverReport(const std::string& keys, const std::string& windowName, const
     // game's window is brought to the front (the dialog has the focus until then).
     if (job->consent() != TypingConsent::NotAsked)
         route.notice.tell(desktopAsksText(job->consent()));
-    if (const std::string why = job->allow(); !why.empty()) {
-        route.notice.tell(notAllowedText(why));
+    if (const Result allowed = job->allow(); !allowed.ok) {
+        route.notice.tell(notAllowedText(allowed.reason));
         return false;
     }
     Stop stop = Stop::Typing;

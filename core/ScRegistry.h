@@ -12,6 +12,8 @@ namespace zelvane {
 // Where the program keeps its own settings, and where the game records its folder.
 inline constexpr const char* kProgramKey = "\\software\\StarcraftZelvane\\Ver3.0 BETA";
 inline constexpr const char* kGameKey = "\\SOFTWARE\\Blizzard Entertainment\\Starcraft";
+// Lower-case w, unlike the "Brood War" that a double-click in the settings window puts in: both are the
+// program's own, and a player who relies on either finds it unchanged.
 inline constexpr const char* kDefaultWindowName = "Brood war";
 
 // The settings of the running program and every access to the settings store. Each operation opens its

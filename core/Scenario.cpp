@@ -207,7 +207,8 @@ std::optional<MapInfo> parse(std::string_view chk, const CodePages& codePages)
     info.tileset = le16(*sections.era.data, 0) % 8;
     info.humanPlayers = sections.ownr.data ? humanSlots(*sections.ownr.data) : 0;
     readTitles(sections, codePages, info);
-    info.tiles = readTerrain(sections.terrain, static_cast<std::size_t>(info.width * info.height));
+    info.tiles = readTerrain(sections.terrain,
+                             static_cast<std::size_t>(info.width) * static_cast<std::size_t>(info.height));
     return info;
 }
 

@@ -97,7 +97,8 @@ Picture terrainPicture(const MapInfo& map, const TerrainColours& colours, int si
     Picture picture;
     picture.width = static_cast<int>(std::max<std::size_t>(1, width * out / longer));
     picture.height = static_cast<int>(std::max<std::size_t>(1, height * out / longer));
-    picture.pixels.reserve(static_cast<std::size_t>(picture.width * picture.height));
+    picture.pixels.reserve(static_cast<std::size_t>(picture.width) *
+                           static_cast<std::size_t>(picture.height));
     const auto columns = static_cast<std::size_t>(picture.width),
                rows = static_cast<std::size_t>(picture.height);
     for (std::size_t y = 0; y < rows; ++y) {

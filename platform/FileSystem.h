@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Result.h"
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -11,15 +13,6 @@ namespace zelvane {
 struct DirEntry {
     std::string name;
     bool isFolder = false;
-};
-
-// How a file operation ended: ok, or not, with the system's own words for why ("No space left on device").
-struct FileResult {
-    bool ok = false;
-    std::string reason;
-
-    static FileResult success() { return {true, {}}; }
-    static FileResult failure(std::string why) { return {false, std::move(why)}; }
 };
 
 // A folder's identity: its device and inode, the same by every path that reaches it.
@@ -60,13 +53,13 @@ public:
     // True when `path` is an existing folder, also through a symbolic link.
     virtual bool folderExists(const std::string& path) = 0;
     // Creates the folder and every missing folder above it; ok when it exists afterwards.
-    virtual FileResult createFolders(const std::string& path) = 0;
+    virtual Result createFolders(const std::string& path) = 0;
     // Copies the regular file `from` into a new hidden file of ours in `folder`, complete and flushed to
     // disk, whose path `staged` receives. Anything but a regular file (a named pipe, a device) fails at once
     // rather than blocking. Nothing is left behind when it fails.
-    virtual FileResult stageCopy(const std::string& from, const std::string& folder, std::string& staged) = 0;
+    virtual Result stageCopy(const std::string& from, const std::string& folder, std::string& staged) = 0;
     // Renames the staged copy to `to`, on the same file system, over a file of that name if there is one.
-    virtual FileResult placeStaged(const std::string& staged, const std::string& to) = 0;
+    virtual Result placeStaged(const std::string& staged, const std::string& to) = 0;
     // Removes a staged copy that will not be placed.
     virtual void discardStaged(const std::string& staged) = 0;
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Result.h"
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -65,8 +67,8 @@ public:
     // Whether allowTyping() will ask the player now.
     virtual TypingConsent consent() const { return TypingConsent::NotAsked; }
     // Where the desktop decides whether this program may type, asks it, and returns once it has answered;
-    // no key goes out before. Empty when typing may go ahead, else why not.
-    virtual std::string allowTyping() { return {}; }
+    // no key goes out before. Ok when typing may go ahead, else why not.
+    virtual Result allowTyping() { return Result::success(); }
     // Remembers the window that has the keyboard focus now: the one the keys of this job are meant for.
     virtual void keepFocus() = 0;
     // Before the first key of a job: the units it will type, in order, for a keyboard that paces its keys

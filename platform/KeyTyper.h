@@ -25,9 +25,9 @@ public:
 
     // Whether allow() will have the desktop ask the player.
     virtual TypingConsent consent() const { return TypingConsent::NotAsked; }
-    // Lets the desktop decide whether the keys may go out, where it does; empty when they may, else why
-    // not. Returns once it has answered, with nothing sent before.
-    virtual std::string allow() { return {}; }
+    // Lets the desktop decide whether the keys may go out, where it does; ok when they may, else why not.
+    // Returns once it has answered, with nothing sent before.
+    virtual Result allow() { return Result::success(); }
     // Types the keys into the window that has the focus now, each only while that window keeps it: once
     // it loses it, typing stops. True when it reached the end; a job types once. Throws
     // KeyConversionError for a repeat count that is not a number, after typing what came before it.

@@ -11,7 +11,7 @@ packages=(
   xvfb xauth openbox x11-xkb-utils xdotool xterm
   fonts-dejavu-core
   desktop-file-utils appstream dpkg-dev x11-utils imagemagick
-  clang libclang-rt-dev lintian
+  clang libclang-rt-dev clang-tidy lintian
   gcc-mingw-w64-x86-64 wine wine64
   sway mutter kwin-wayland xwayland dbus-daemon x11-xserver-utils qt6-wayland
   xdg-desktop-portal xdg-desktop-portal-gnome dbus-bin at-spi2-core python3-gi gir1.2-atspi-2.0

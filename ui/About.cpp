@@ -1,8 +1,8 @@
 #include "ui/About.h"
 
 #include "platform/Shell.h"
-#include "platform/qt/WindowPlacement.h"
 #include "ui/WindowStyle.h"
+#include "ui/support/WindowPlacement.h"
 
 #include <QKeyEvent>
 #include <QLabel>

@@ -1,6 +1,6 @@
 #include "ui/Banner.h"
 
-#include "platform/jpeg/JpegDecoder.h"
+#include "platform/JpegDecoder.h"
 
 #include <QFile>
 #include <QPixmap>

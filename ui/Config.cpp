@@ -1,10 +1,12 @@
 #include "ui/Config.h"
 
+#include "core/MapMask.h"
+#include "core/Paths.h"
 #include "core/ScRegistry.h"
-#include "platform/qt/ByteText.h"
-#include "platform/qt/WindowPlacement.h"
 #include "ui/HandlerGuard.h"
 #include "ui/WindowStyle.h"
+#include "ui/support/ByteText.h"
+#include "ui/support/WindowPlacement.h"
 
 #include <QAbstractButton>
 #include <QCloseEvent>
@@ -22,9 +24,8 @@ namespace {
 
 // The client area of a 408 by 381 window once its frame and caption are taken off.
 constexpr QSize kClientSize(400, 354);
-constexpr const char* kBroodwar = "Broodwar";
-constexpr const char* kStarcraft = "Starcraft";
-constexpr const char* kAll = "All";
+// Capital W, unlike kDefaultWindowName ("Brood war"), which loading gives an empty stored name: both are
+// the program's own, and a player who relies on either finds it unchanged.
 constexpr const char* kDefaultReceiver = "Brood War";
 
 QLineEdit* addEdit(QWidget* parent, const char* name, QRect geometry, bool readOnly)
@@ -244,9 +245,9 @@ void TConfigForm::showWindowName(const std::string& name)
 
 void TConfigForm::checkMapType(const std::string& extensions)
 {
-    if (extensions == kBroodwar)
+    if (extensions == kBroodwarMaps)
         m_radioButtonBroodwar->setChecked(true);
-    else if (extensions == kStarcraft)
+    else if (extensions == kStarcraftMaps)
         m_radioButtonstarcraft->setChecked(true);
     else
         m_radioButtonAll->setChecked(true);
@@ -255,10 +256,10 @@ void TConfigForm::checkMapType(const std::string& extensions)
 std::string TConfigForm::checkedMapType() const
 {
     if (m_radioButtonBroodwar->isChecked())
-        return kBroodwar;
+        return std::string(kBroodwarMaps);
     if (m_radioButtonstarcraft->isChecked())
-        return kStarcraft;
-    return kAll;
+        return std::string(kStarcraftMaps);
+    return std::string(kAllMaps);
 }
 
 std::string TConfigForm::windowNameText() const

@@ -1,8 +1,8 @@
 #include "ui/FileDialog.h"
 
-#include "platform/qt/ByteText.h"
-#include "platform/qt/DialogOwner.h"
-#include "platform/qt/WindowPlacement.h"
+#include "ui/support/ByteText.h"
+#include "ui/support/DialogOwner.h"
+#include "ui/support/WindowPlacement.h"
 
 #include <QFile>
 #include <QFileDialog>

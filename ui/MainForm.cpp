@@ -1,8 +1,5 @@
 #include "ui/MainForm.h"
 
-#include "platform/qt/ByteText.h"
-#include "platform/qt/DialogOwner.h"
-#include "platform/qt/WindowPlacement.h"
 #include "ui/Banner.h"
 #include "ui/EdgeAnchors.h"
 #include "ui/HandlerGuard.h"
@@ -13,6 +10,9 @@
 #include "ui/ScreenPixels.h"
 #include "ui/ScrollingClient.h"
 #include "ui/WindowStyle.h"
+#include "ui/support/ByteText.h"
+#include "ui/support/DialogOwner.h"
+#include "ui/support/WindowPlacement.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -184,9 +184,9 @@ void Tmainform::setForms(FormSource aboutForm, FormSource configForm, FormSource
 
 void Tmainform::FormCreate()
 {
-    m_scRegistry =
-        std::make_unique<FScRegistry>(m_services.store, m_services.dialogs, *this, m_services.gameFolders);
-    m_commonProcedures = std::make_unique<FCommonProcedures>(*m_scRegistry, *this, *this, m_services);
+    MainCore core = m_services.buildCore(*this, *this, *this);
+    m_scRegistry = std::move(core.registry);
+    m_commonProcedures = std::move(core.procedures);
     runHandler(m_services.dialogs, [this] { m_scRegistry->LoadSettings(); });
 }
 

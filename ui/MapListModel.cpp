@@ -1,8 +1,8 @@
 #include "ui/MapListModel.h"
 
-#include "platform/qt/ByteText.h"
 #include "ui/MapTips.h"
 #include "ui/WindowStyle.h"
+#include "ui/support/ByteText.h"
 
 #include <utility>
 

@@ -21,8 +21,9 @@ QByteArray compressedPicture(const Picture& picture)
     QImage image(picture.width, picture.height, QImage::Format_RGB32);
     for (int y = 0; y < picture.height; ++y) {
         auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        const std::size_t row = static_cast<std::size_t>(y) * static_cast<std::size_t>(picture.width);
         for (int x = 0; x < picture.width; ++x)
-            line[x] = 0xFF000000u | picture.pixels[static_cast<std::size_t>(y * picture.width + x)];
+            line[x] = 0xFF000000u | picture.pixels[row + static_cast<std::size_t>(x)];
     }
     QByteArray png;
     QBuffer buffer(&png);

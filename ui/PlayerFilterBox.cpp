@@ -1,5 +1,7 @@
 #include "ui/PlayerFilterBox.h"
 
+#include "core/MapMask.h"
+
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QScopedValueRollback>
@@ -12,9 +14,8 @@ PlayerFilterBox::PlayerFilterBox(QWidget* parent) : QComboBox(parent)
     setEditable(true);
     setInsertPolicy(QComboBox::NoInsert);
     setCompleter(nullptr);
-    addItem(QStringLiteral("All Maps"));
-    for (int players = 2; players <= 8; ++players)
-        addItem(QStringLiteral("%1 Player maps").arg(players));
+    for (std::string_view item : kPlayerFilterItems)
+        addItem(QString::fromLatin1(item.data(), static_cast<qsizetype>(item.size())));
     setCurrentIndex(0);
     connect(this, &QComboBox::activated, this, [this] { emit changed(); });
     // Edits other than typed characters and Backspace (paste, cut, Delete) are changes too.

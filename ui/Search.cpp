@@ -1,10 +1,10 @@
 #include "ui/Search.h"
 
 #include "core/CommonProcedures.h"
-#include "platform/qt/ByteText.h"
-#include "platform/qt/WindowPlacement.h"
 #include "ui/HandlerGuard.h"
 #include "ui/WindowStyle.h"
+#include "ui/support/ByteText.h"
+#include "ui/support/WindowPlacement.h"
 
 #include <QAbstractButton>
 #include <QLineEdit>

@@ -1,7 +1,7 @@
 #include "ui/WindowStyle.h"
 
-#include "platform/qt/WindowPlacement.h"
 #include "ui/FocusRing.h"
+#include "ui/support/WindowPlacement.h"
 
 #include <QFontDatabase>
 #include <QFontInfo>

@@ -8,7 +8,7 @@
 #include "core/MapDetails.h"
 #include "fakes/TempDir.h"
 #include "platform/iconv/IconvCodePages.h"
-#include "platform/posix/IsolatedArchives.h"
+#include "platform/storm/IsolatedArchives.h"
 
 #include <benchmark/benchmark.h>
 

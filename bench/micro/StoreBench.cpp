@@ -4,6 +4,7 @@
 #include "fakes/FakeDialogs.h"
 #include "fakes/FakeMainView.h"
 #include "fakes/FakeServices.h"
+#include "fakes/HiveText.h"
 #include "fakes/TempDir.h"
 #include "platform/winereg/RegHive.h"
 #include "platform/winereg/WineRegistry.h"
@@ -59,7 +60,7 @@ void BM_FormatHive(benchmark::State& state)
     std::string text = generatedHive(static_cast<int>(state.range(0)));
     auto hive = reg::Hive::parse(text);
     for (auto _ : state)
-        benchmark::DoNotOptimize(hive->format().size());
+        benchmark::DoNotOptimize(testing::hiveText(*hive).size());
     setKeyCount(state, text);
 }
 BENCHMARK(BM_FormatHive)->Arg(48'000)->Arg(2'000'000)->Unit(benchmark::kMillisecond);

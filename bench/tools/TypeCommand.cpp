@@ -1,9 +1,9 @@
 // type: a report typed into a window through the program's own key layer.
 #include "BenchCommands.h"
 #include "ReportBoxes.h"
+#include "platform/EscapeKeys.h"
 #include "platform/KeyboardFactory.h"
 #include "platform/WindowActivatorFactory.h"
-#include "platform/keys/EscapeKeys.h"
 #include "platform/keys/SendKeys.h"
 
 #include <cstdio>

@@ -6,7 +6,7 @@
 //   report_from_answer_bench [--reports N] [--layouts us,de]
 // Qt first: X11's headers define names that Qt's use.
 #include "platform/qt/QtDialogs.h"
-#include "ui/ReportNotice.h"
+#include "ui/ReportNoticeWindow.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -17,7 +17,7 @@
 #include "WineDesktop.h"
 #include "core/Report.h"
 #include "core/ReportDelivery.h"
-#include "platform/keys/EscapeKeys.h"
+#include "platform/EscapeKeys.h"
 #include "platform/keys/SendKeys.h"
 #include "platform/x11/X11KeySink.h"
 #include "platform/x11/X11WindowActivator.h"

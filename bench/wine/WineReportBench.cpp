@@ -19,9 +19,9 @@
 #include "WineDesktop.h"
 #include "core/Report.h"
 #include "fakes/FakeDialogs.h"
-#include "platform/keys/EscapeKeys.h"
+#include "platform/EscapeKeys.h"
 #include "platform/keys/SendKeys.h"
-#include "platform/x11/WineReading.h"
+#include "platform/x11/WindowReading.h"
 #include "platform/x11/X11KeySink.h"
 #include "platform/x11/X11WindowActivator.h"
 
@@ -168,9 +168,9 @@ std::string typable(const std::string& line)
     return result;
 }
 
-std::string readingName(x11::EventReading reading)
+std::string readingName(EventReading reading)
 {
-    return reading == x11::EventReading::WhenIdle ? "reads when idle" : "reads per message";
+    return reading == EventReading::WhenIdle ? "reads when idle" : "reads per message";
 }
 
 struct Result {

@@ -1,4 +1,4 @@
-#include "platform/jpeg/JpegDecoder.h"
+#include "platform/JpegDecoder.h"
 
 #include <csetjmp>
 #include <cstdio> // jpeglib.h uses FILE without including its header

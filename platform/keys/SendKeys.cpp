@@ -298,7 +298,7 @@ public:
     const std::vector<std::string>& boxes() const { return m_plan.boxes; }
 
     TypingConsent consent() const override { return m_keyboard.consent(); }
-    std::string allow() override { return m_keyboard.allowTyping(); }
+    Result allow() override { return m_keyboard.allowTyping(); }
 
     bool type() override
     {
@@ -326,7 +326,7 @@ SendKeysTyper::SendKeysTyper(KeySink& keyboard, Dialogs& dialogs) : m_keyboard(k
 bool SendKeysTyper::SendKeys(const std::string& keys, bool /*wait*/)
 {
     std::unique_ptr<TypingJob> job = prepare(keys);
-    return job && job->allow().empty() && job->type();
+    return job && job->allow().ok && job->type();
 }
 
 std::unique_ptr<TypingJob> SendKeysTyper::prepare(const std::string& keys)

@@ -41,13 +41,13 @@ TypingConsent PortalKeySink::consent() const
     return m_session.restoreToken().empty() ? TypingConsent::AskedOnce : TypingConsent::NotAsked;
 }
 
-std::string PortalKeySink::allowTyping()
+Result PortalKeySink::allowTyping()
 {
     if (m_session.started())
-        return {};
+        return Result::success();
     const std::string offered = m_session.restoreToken();
-    if (std::string why = m_session.start(AnswerLimit); !why.empty())
-        return why;
+    if (Result started = m_session.start(AnswerLimit); !started.ok)
+        return started;
     if (m_session.restoreToken() != offered && !portal::writeSecret(m_tokenFile, m_session.restoreToken()))
         std::fprintf(stderr, "The desktop's permission could not be kept in %s: it will ask again\n",
                      m_tokenFile.c_str());
@@ -55,7 +55,7 @@ std::string PortalKeySink::allowTyping()
     m_session.key(EvdevLeftShift, false);
     m_session.flush();
     std::this_thread::sleep_for(NewSessionWait);
-    return {};
+    return Result::success();
 }
 
 } // namespace zelvane

@@ -34,7 +34,7 @@ public:
     void endTyping() override { m_keys.endTyping(); }
 
     TypingConsent consent() const override;
-    std::string allowTyping() override;
+    Result allowTyping() override;
 
 private:
     std::string m_tokenFile;

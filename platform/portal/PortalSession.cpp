@@ -66,12 +66,12 @@ QString PortalSession::nextToken()
     return QStringLiteral("zelvane%1").arg(++m_tokens);
 }
 
-std::string PortalSession::start(std::chrono::milliseconds answerLimit)
+Result PortalSession::start(std::chrono::milliseconds answerLimit)
 {
     if (started())
-        return {};
+        return Result::success();
     if (!m_bus.isConnected() || version() == 0)
-        return "the desktop's remote-control portal is not there";
+        return Result::failure("the desktop's remote-control portal is not there");
     // Each step is a request whose answer comes as a signal: listened for before the call is made.
     auto request = [&](const QString& method, QList<QVariant> arguments, QVariantMap options,
                        std::chrono::milliseconds limit) -> std::optional<Response> {
@@ -90,14 +90,14 @@ std::string PortalSession::start(std::chrono::milliseconds answerLimit)
         request(QStringLiteral("CreateSession"), {}, {{QStringLiteral("session_handle_token"), nextToken()}},
                 kQuickAnswer);
     if (!created || created->code != 0)
-        return "the desktop's remote-control portal made no session";
+        return Result::failure("the desktop's remote-control portal made no session");
     // Described as an object path; portals of version 1 hand it out as a string.
     const QVariant handleValue = created->results.value(QStringLiteral("session_handle"));
     const QString session = handleValue.metaType() == QMetaType::fromType<QDBusObjectPath>()
                                 ? qvariant_cast<QDBusObjectPath>(handleValue).path()
                                 : handleValue.toString();
     if (session.isEmpty())
-        return "the desktop's remote-control portal made no session";
+        return Result::failure("the desktop's remote-control portal made no session");
     const QDBusObjectPath handle(session);
     QVariantMap devices{{QStringLiteral("types"), kKeyboard}};
     if (remembers()) {
@@ -110,26 +110,26 @@ std::string PortalSession::start(std::chrono::milliseconds answerLimit)
         request(QStringLiteral("SelectDevices"), {QVariant::fromValue(handle)}, devices, kQuickAnswer);
     if (!selected || selected->code != 0) {
         close();
-        return "the desktop's remote-control portal offered no keyboard";
+        return Result::failure("the desktop's remote-control portal offered no keyboard");
     }
     const std::optional<Response> startedAnswer =
         request(QStringLiteral("Start"), {QVariant::fromValue(handle), QString()}, {}, answerLimit);
     if (!startedAnswer || startedAnswer->code != 0) {
         close();
         if (!startedAnswer)
-            return "the desktop did not answer whether Zelvane may type into the game";
-        return "the desktop did not allow Zelvane to type into the game";
+            return Result::failure("the desktop did not answer whether Zelvane may type into the game");
+        return Result::failure("the desktop did not allow Zelvane to type into the game");
     }
     if ((startedAnswer->results.value(QStringLiteral("devices")).toUInt() & kKeyboard) == 0) {
         close();
-        return "the desktop allowed no keyboard";
+        return Result::failure("the desktop allowed no keyboard");
     }
     // A token is good for one session: the next one takes the token this one handed back.
     const QString token = startedAnswer->results.value(QStringLiteral("restore_token")).toString();
     if (!token.isEmpty())
         m_restoreToken = token.toStdString();
     m_started = true;
-    return {};
+    return Result::success();
 }
 
 bool PortalSession::key(int evdevCode, bool down)

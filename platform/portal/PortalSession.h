@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Result.h"
+
 #include <QDBusConnection>
 #include <QString>
 
@@ -27,8 +29,8 @@ public:
     bool started() const { return m_started; }
 
     // Creates and starts the session; returns once the portal (its dialog, the player) has answered.
-    // Empty when it started with a keyboard, else why not.
-    std::string start(std::chrono::milliseconds answerLimit);
+    // Ok when it started with a keyboard, else why not.
+    Result start(std::chrono::milliseconds answerLimit);
     // Presses or releases the key with this evdev code; returns once the portal has taken it, false when
     // it refused it (the session has ended then).
     bool key(int evdevCode, bool down);

@@ -86,9 +86,9 @@ private:
     bool m_listed = false;
 };
 
-FileResult systemFailure()
+Result systemFailure()
 {
-    return FileResult::failure(std::strerror(errno));
+    return Result::failure(std::strerror(errno));
 }
 
 } // namespace
@@ -118,14 +118,14 @@ bool PosixFileSystem::folderExists(const std::string& path)
     return !path.empty() && ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-FileResult PosixFileSystem::createFolders(const std::string& path)
+Result PosixFileSystem::createFolders(const std::string& path)
 {
     if (path.empty())
-        return FileResult::failure(std::strerror(ENOENT));
-    return posix::createFolders(path, 0777) ? FileResult::success() : systemFailure();
+        return Result::failure(std::strerror(ENOENT));
+    return posix::createFolders(path, 0777) ? Result::success() : systemFailure();
 }
 
-FileResult PosixFileSystem::stageCopy(const std::string& from, const std::string& folder, std::string& staged)
+Result PosixFileSystem::stageCopy(const std::string& from, const std::string& folder, std::string& staged)
 {
     // Without O_NONBLOCK a named pipe would wait for a writer that never comes.
     Fd source(::open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
@@ -133,7 +133,7 @@ FileResult PosixFileSystem::stageCopy(const std::string& from, const std::string
     if (source.get() < 0 || ::fstat(source.get(), &info) != 0)
         return systemFailure();
     if (!S_ISREG(info.st_mode))
-        return FileResult::failure(S_ISDIR(info.st_mode) ? std::strerror(EISDIR) : "Not a regular file");
+        return Result::failure(S_ISDIR(info.st_mode) ? std::strerror(EISDIR) : "Not a regular file");
     // A name no person would choose, hidden, and not one a map mask takes in.
     std::string temp = folder + (folder.ends_with('/') ? "" : "/") + ".zelvane-copy-XXXXXX.tmp";
     Fd target(::mkostemps(temp.data(), 4, O_CLOEXEC));
@@ -148,13 +148,13 @@ FileResult PosixFileSystem::stageCopy(const std::string& from, const std::string
     }
     if (ok) {
         staged = std::move(temp);
-        return FileResult::success();
+        return Result::success();
     }
     ::unlink(temp.c_str());
-    return FileResult::failure(std::strerror(error));
+    return Result::failure(std::strerror(error));
 }
 
-FileResult PosixFileSystem::placeStaged(const std::string& staged, const std::string& to)
+Result PosixFileSystem::placeStaged(const std::string& staged, const std::string& to)
 {
     const std::string folder = parentFolder(to);
     if (::rename(staged.c_str(), to.c_str()) != 0) {
@@ -162,17 +162,17 @@ FileResult PosixFileSystem::placeStaged(const std::string& staged, const std::st
             return systemFailure();
         // The target folder is a file system of its own (a mount point): copied over, then renamed there.
         std::string near;
-        if (FileResult copied = stageCopy(staged, folder, near); !copied.ok)
+        if (Result copied = stageCopy(staged, folder, near); !copied.ok)
             return copied;
         if (::rename(near.c_str(), to.c_str()) != 0) {
-            FileResult failed = systemFailure();
+            Result failed = systemFailure();
             ::unlink(near.c_str());
             return failed;
         }
         ::unlink(staged.c_str());
     }
     posix::flushFolder(folder);
-    return FileResult::success();
+    return Result::success();
 }
 
 void PosixFileSystem::discardStaged(const std::string& staged)

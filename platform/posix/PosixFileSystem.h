@@ -10,9 +10,9 @@ public:
     std::unique_ptr<Folder> openFolder(const std::string& path) override;
     std::string entryNamed(const std::string& folder, const std::string& name) override;
     bool folderExists(const std::string& path) override;
-    FileResult createFolders(const std::string& path) override;
-    FileResult stageCopy(const std::string& from, const std::string& folder, std::string& staged) override;
-    FileResult placeStaged(const std::string& staged, const std::string& to) override;
+    Result createFolders(const std::string& path) override;
+    Result stageCopy(const std::string& from, const std::string& folder, std::string& staged) override;
+    Result placeStaged(const std::string& staged, const std::string& to) override;
     void discardStaged(const std::string& staged) override;
 };
 

@@ -1,6 +1,6 @@
 #include "platform/qt/QtClock.h"
 
-#include "platform/qt/ByteText.h"
+#include "ui/support/ByteText.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -93,7 +93,7 @@ std::string utf8(const QString& text)
 
 } // namespace
 
-QtClock::QtClock(QLocale locale) : m_locale(std::move(locale)) {}
+QtClock::QtClock(const QLocale& locale) : m_locale(locale) {}
 
 LocalDateTime QtClock::now()
 {

@@ -9,7 +9,7 @@ namespace zelvane {
 // The local clock, with dates and times written the way `locale` writes them.
 class QtClock final : public Clock {
 public:
-    explicit QtClock(QLocale locale = QLocale::system());
+    explicit QtClock(const QLocale& locale = QLocale::system());
 
     LocalDateTime now() override;
     std::string shortDate(const LocalDateTime& date) override;

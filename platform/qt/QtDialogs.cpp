@@ -1,9 +1,9 @@
 #include "platform/qt/QtDialogs.h"
 
 #include "base/Ascii.h"
-#include "platform/qt/ByteText.h"
-#include "platform/qt/DialogOwner.h"
-#include "platform/qt/WindowPlacement.h"
+#include "ui/support/ByteText.h"
+#include "ui/support/DialogOwner.h"
+#include "ui/support/WindowPlacement.h"
 
 #include <QAbstractButton>
 #include <QFontMetrics>

@@ -4,7 +4,7 @@
 #include "platform/WineRunners.h"
 #include "platform/posix/DetachedStart.h"
 #include "platform/posix/Mounts.h"
-#include "platform/qt/ByteText.h"
+#include "ui/support/ByteText.h"
 
 #include "base/Ascii.h"
 #include "base/Utf8.h"

@@ -1,8 +1,8 @@
 #include "platform/storm/ArchiveServer.h"
 
 #include "base/LittleEndian.h"
-#include "platform/posix/IsolatedArchives.h"
 #include "platform/posix/WholeFile.h"
+#include "platform/storm/IsolatedArchives.h"
 
 #include <cerrno>
 

@@ -104,7 +104,7 @@ std::string programOnPath(const std::string& name)
         folders.remove_prefix(std::min(colon + 1, folders.size()));
         if (!folder.starts_with('/'))
             continue; // a relative entry would depend on the working folder
-        const std::string candidate = folder + "/" + name;
+        std::string candidate = folder + "/" + name;
         struct stat info {};
         if (::stat(candidate.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
             ::access(candidate.c_str(), X_OK) == 0)

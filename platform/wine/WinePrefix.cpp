@@ -298,13 +298,6 @@ std::string documentsFolderOf(const std::string& prefix)
     return isFolder(folder) ? folder : std::string();
 }
 
-std::string installedGameFolder(const std::string& prefix)
-{
-    return prefix.empty()
-               ? std::string()
-               : firstFolder(prefix, battleNetRecord(prefix), recordedIn(join(prefix, "system.reg")));
-}
-
 WinePrefixLocator::WinePrefixLocator(std::string prefix)
     : m_prefixes([prefix = std::move(prefix)] { return std::vector<std::string>{prefix}; })
 {
@@ -335,7 +328,7 @@ std::string WinePrefixLocator::startFolder()
         if (newest)
             return newest->folder;
         for (const std::string& prefix : prefixes)
-            if (const std::string driveC = prefix.empty() ? std::string() : join(prefix, "drive_c");
+            if (std::string driveC = prefix.empty() ? std::string() : join(prefix, "drive_c");
                 isFolder(driveC))
                 return driveC;
     } catch (const std::exception&) {

@@ -40,11 +40,6 @@ std::string prefixWithDriveHolding(const std::vector<std::string>& prefixes, con
 // has a plain folder), through the prefix's drive links; empty when it records none that exists.
 std::string documentsFolderOf(const std::string& prefix);
 
-// The game folder that the game's installer recorded in the prefix, as a Linux path: in Battle.net's
-// product.db, else in the machine registry (the game's InstallPath, then the InstallLocation of the list of
-// installed programs); empty when none names a folder that exists.
-std::string installedGameFolder(const std::string& prefix);
-
 // The game folder in one of several Wine prefixes, else the first prefix's drive_c that exists. Where more
 // than one prefix holds the game, the game folder changed last wins (its own modification time: installing or
 // patching the game changes it), as the copy the player uses; between equal times, the earlier prefix.

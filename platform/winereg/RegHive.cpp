@@ -202,17 +202,6 @@ bool Hive::write(const std::function<bool(std::string_view)>& put) const
     return true;
 }
 
-std::string Hive::format() const
-{
-    std::string out;
-    out.reserve(m_text.size() + 256);
-    write([&](std::string_view piece) {
-        out += piece;
-        return true;
-    });
-    return out;
-}
-
 bool Hive::isUnchanged(std::string_view text) const
 {
     return m_edits.empty() && m_text == text;

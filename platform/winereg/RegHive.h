@@ -46,8 +46,6 @@ public:
     // Hands the file's text with the program's changes to `put`, piece by piece, as long as it says yes;
     // false when it said no.
     bool write(const std::function<bool(std::string_view)>& put) const;
-    // That text whole.
-    std::string format() const;
     // Whether this is the file `text` as read, without changes.
     bool isUnchanged(std::string_view text) const;
 

@@ -173,13 +173,6 @@ void appendEscapedText(std::string& out, std::u16string_view units, std::string_
         appendEscaped(out, units[i], i + 1 < units.size() ? units[i + 1] : 0, specials);
 }
 
-std::string escapeText(std::u16string_view units, std::string_view specials)
-{
-    std::string out;
-    appendEscapedText(out, units, specials);
-    return out;
-}
-
 std::size_t unescapeText(std::string_view text, char end, std::u16string& out)
 {
     std::string plain; // unescaped bytes, UTF-8 where well-formed

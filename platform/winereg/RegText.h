@@ -25,7 +25,6 @@ bool sameName(std::u16string_view a, std::u16string_view b);
 void splitKeyPath(std::u16string_view path, std::vector<std::u16string_view>& parts);
 
 // The quoted-string form of the registry file: ASCII only, with `specials` and "\" escaped by "\".
-std::string escapeText(std::u16string_view units, std::string_view specials);
 void appendEscapedText(std::string& out, std::u16string_view units, std::string_view specials);
 // Reads an escaped string that ends at an unescaped `end`; the index just past `end`, or npos when the
 // string does not end on this line.

@@ -1,15 +1,11 @@
 #pragma once
 
+#include "platform/wine/WineReading.h"
+
 #include <chrono>
 #include <functional>
 
 namespace zelvane::x11 {
-
-// When the receiver reads the X events that our keys become (x11/WineReading tells it for a Wine program).
-enum class EventReading {
-    WhenIdle,   // once its queue of messages is empty, or once it has taken 200 without a wait
-    PerMessage, // before and after each message it takes, at most 8000 times a second
-};
 
 // How long the receiver is given; bench/wine/wine-report.md has the measurements behind the values.
 struct KeyPacing {

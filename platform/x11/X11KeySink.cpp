@@ -4,7 +4,7 @@
 #include "platform/x11/Polling.h"
 #include "platform/x11/ServerGrab.h"
 #include "platform/x11/WindowPing.h"
-#include "platform/x11/WineReading.h"
+#include "platform/x11/WindowReading.h"
 
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>

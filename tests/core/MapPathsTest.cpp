@@ -9,7 +9,7 @@
 namespace zelvane::testing {
 namespace {
 
-FolderMaps folder(std::string path, std::vector<std::string> names)
+FolderMaps folder(std::string path, const std::vector<std::string>& names)
 {
     FolderMaps maps;
     maps.folder = std::move(path);
@@ -55,7 +55,7 @@ TEST(MapPathsTest, NamesPastSixtyFourKibibytesComeBackWhole)
 {
     std::vector<std::string> names;
     for (int i = 0; i < 300; ++i)
-        names.push_back(std::to_string(i) + std::string(250, 'a' + i % 26) + ".scm");
+        names.push_back(std::to_string(i) + std::string(250, static_cast<char>('a' + i % 26)) + ".scm");
     names.push_back(std::string(70000, 'z'));
     names.push_back("last.scx");
     MapPaths list;

@@ -196,7 +196,7 @@ TEST(ScenarioTest, HostileChains)
     const MapInfo plain = sized(64, 96);
     check({
         {"empty", "", std::nullopt},
-        {"seven bytes", "DIM \x04\0\0", std::nullopt},
+        {"seven bytes", std::string("DIM \x04\0\0", 7), std::nullopt},
         {"garbage", std::string(1000, '\xFF'), std::nullopt},
         {"negative length ends the chain", kBase + section("XXXX", "", -8) + section("DIM ", u16s({0, 0})),
          plain},
@@ -204,7 +204,7 @@ TEST(ScenarioTest, HostileChains)
         {"length past the end: the bytes that are there",
          kBase + section("STR ", stringTable({"T"}), 0x7FFFFFFF) + "", plain},
         {"length past the end carries the size", kEra + section("DIM ", u16s({64, 96}), 0x7FFFFFFF), plain},
-        {"a last section cut inside its header", kBase + "SPRP\x04\0", plain},
+        {"a last section cut inside its header", kBase + std::string("SPRP\x04\0", 6), plain},
         {"a jump back to the start loops until the budget ends", kBase + section("XXXX", "", -30), plain},
         {"a jump back past the start ends the chain", kBase + section("XXXX", "", -31), plain},
         {"unknown sections skipped", section("UNIT", std::string(36, 'x')) + kBase + section("TRIG", "x"),

@@ -2,7 +2,7 @@
 #include "core/ReportDelivery.h"
 #include "fakes/CoreWiring.h"
 #include "fakes/TempDir.h"
-#include "platform/keys/EscapeKeys.h"
+#include "platform/EscapeKeys.h"
 
 #include <filesystem>
 #include <fstream>

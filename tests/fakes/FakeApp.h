@@ -4,11 +4,12 @@
 #include "fakes/FakeDialogs.h"
 #include "fakes/FakeServices.h"
 #include "fakes/FakeStore.h"
+#include "fakes/MainCore.h"
 #include "fakes/TempDir.h"
 #include "fakes/YamlModule.h"
 #include "platform/iconv/IconvCodePages.h"
-#include "platform/posix/IsolatedArchives.h"
 #include "platform/posix/PosixFileSystem.h"
+#include "platform/storm/IsolatedArchives.h"
 #include "platform/wine/GameEdition.h"
 #include "platform/wine/LauncherPrefixes.h"
 #include "platform/wine/WinePrefix.h"
@@ -38,12 +39,12 @@ public:
         return m_real.entryNamed(f, n);
     }
     bool folderExists(const std::string& p) override { return m_real.folderExists(p); }
-    FileResult createFolders(const std::string& p) override { return m_real.createFolders(p); }
-    FileResult stageCopy(const std::string& f, const std::string& folder, std::string& staged) override
+    Result createFolders(const std::string& p) override { return m_real.createFolders(p); }
+    Result stageCopy(const std::string& f, const std::string& folder, std::string& staged) override
     {
         return m_real.stageCopy(f, folder, staged);
     }
-    FileResult placeStaged(const std::string& s, const std::string& t) override
+    Result placeStaged(const std::string& s, const std::string& t) override
     {
         return m_real.placeStaged(s, t);
     }
@@ -90,11 +91,10 @@ struct FakeApp {
     IsolatedArchives archives{ZELVANE_TEST_ARCHIVE_READER};
     IconvCodePages codePages;
     EditionFolders gameFolders{[this] { return prefixes(); }};
-    AppServices services{{fileSystem, shell, dialogs, clock, random, windows, keyboard, notice, gameFolders},
-                         store,
-                         gameLocator,
-                         archives,
-                         codePages};
+    const MapServices mapServices{fileSystem, shell,    dialogs, clock,      random,
+                                  windows,    keyboard, notice,  gameFolders};
+    AppServices services{mapServices, store,     gameLocator,
+                         archives,    codePages, programCore(store, dialogs, mapServices)};
 };
 
 } // namespace zelvane::testing

@@ -120,7 +120,10 @@ private:
     struct Job final : TypingJob {
         Job(FakeKeyTyper& owner, std::string text) : typer(owner), keys(std::move(text)) {}
         TypingConsent consent() const override { return typer.consent; }
-        std::string allow() override { return typer.refusal; }
+        Result allow() override
+        {
+            return typer.refusal.empty() ? Result::success() : Result::failure(typer.refusal);
+        }
         bool type() override { return typer.SendKeys(keys, false) && typer.focusKept; }
         TypingStop stopReason() const override { return typer.stop; }
         FakeKeyTyper& typer;

@@ -41,7 +41,7 @@ inline void writeProgram(const std::string& path)
 inline std::string gameInPrefix(const std::string& home, const std::string& prefix)
 {
     makeWinePrefix(home + "/Games/other-game");
-    const std::string game = makeWinePrefix(prefix, "Program Files/StarCraft");
+    std::string game = makeWinePrefix(prefix, "Program Files/StarCraft");
     writeText(game + "/StarCraft.exe", "MZ");
     return game;
 }

@@ -59,7 +59,7 @@ struct SyntheticMap {
     std::string chk() const
     {
         std::string terrain;
-        for (std::size_t i = 0; i < static_cast<std::size_t>(width * height); ++i)
+        for (std::size_t i = 0; i < static_cast<std::size_t>(width) * static_cast<std::size_t>(height); ++i)
             terrain += u16s({i < tiles.size() ? tiles[i] : 0});
         return section("VER ", u16s({205})) + section("DIM ", u16s({width, height})) +
                section("ERA ", u16s({tileset})) + section("OWNR", owners) + section("SPRP", u16s({1, 2})) +

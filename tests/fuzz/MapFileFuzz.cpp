@@ -2,7 +2,7 @@
 // the program neither crashes nor hangs, whatever the helper does.
 #include "core/MapDetails.h"
 #include "platform/iconv/IconvCodePages.h"
-#include "platform/posix/IsolatedArchives.h"
+#include "platform/storm/IsolatedArchives.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -25,9 +25,11 @@ bool referenceMatch(std::string_view name, std::string_view mask)
     for (std::size_t n = name.size() + 1; n-- > 0;)
         for (std::size_t m = mask.size(); m-- > 0;) {
             if (mask[m] == '*')
-                matches[n][m] = matches[n][m + 1] || (n < name.size() && matches[n + 1][m]);
+                matches[n][m] =
+                    static_cast<char>(matches[n][m + 1] || (n < name.size() && matches[n + 1][m]));
             else
-                matches[n][m] = n < name.size() && fold(name[n]) == fold(mask[m]) && matches[n + 1][m + 1];
+                matches[n][m] = static_cast<char>(n < name.size() && fold(name[n]) == fold(mask[m]) &&
+                                                  matches[n + 1][m + 1]);
         }
     return matches[0][0];
 }

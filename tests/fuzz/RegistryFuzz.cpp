@@ -1,5 +1,6 @@
 // The registry reader on any bytes: no crash; whatever it accepts is written back byte for byte, and after
 // one key is changed it still reads, every other key as it was, the changed one with its new value.
+#include "fakes/HiveText.h"
 #include "platform/winereg/RegHive.h"
 #include "platform/winereg/RegText.h"
 
@@ -61,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::optional<Hive> hive = Hive::parse(text);
     if (!hive)
         return 0;
-    if (!text.empty() && hive->format() != text)
+    if (!text.empty() && zelvane::testing::hiveText(*hive) != text)
         std::abort();
     const std::vector<Key> before = hive->keys();
     // A key of the file, picked by the input's size, or a new one.
@@ -72,9 +73,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t changed = indexOf(before, path);
     hive->setTexts(path, {{"fuzz", "value"}}, std::chrono::system_clock::time_point(std::chrono::seconds(1)));
 
-    const std::string written = hive->format();
+    const std::string written = zelvane::testing::hiveText(*hive);
     std::optional<Hive> again = Hive::parse(written);
-    if (!again || again->format() != written || again->values(path).text("FUZZ") != "value")
+    if (!again || zelvane::testing::hiveText(*again) != written ||
+        again->values(path).text("FUZZ") != "value")
         std::abort();
     const std::vector<Key> after = again->keys();
     if (after.size() != before.size() + (changed < before.size() ? 0 : 1))

@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         parseScenario(std::string_view(reinterpret_cast<const char*>(data), size), codePages);
     if (!info)
         return 0;
-    const auto squares = static_cast<std::size_t>(info->width * info->height);
+    const auto squares = static_cast<std::size_t>(info->width) * static_cast<std::size_t>(info->height);
     if (info->width < 1 || info->width > 256 || info->height < 1 || info->height > 256 || info->tileset < 0 ||
         info->tileset > 7 || info->humanPlayers < 0 || info->humanPlayers > 8 ||
         (!info->tiles.empty() && info->tiles.size() != squares))

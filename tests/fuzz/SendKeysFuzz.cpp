@@ -3,7 +3,7 @@
 #include "core/Report.h"
 #include "fakes/FakeDialogs.h"
 #include "fakes/RecordingKeySink.h"
-#include "platform/keys/EscapeKeys.h"
+#include "platform/EscapeKeys.h"
 #include "platform/keys/SendKeys.h"
 
 #include <cstdint>

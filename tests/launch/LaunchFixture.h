@@ -4,12 +4,13 @@
 
 #include "fakes/FakeServices.h"
 #include "fakes/FakeStore.h"
+#include "fakes/MainCore.h"
 #include "fakes/TempDir.h"
 #include "platform/iconv/IconvCodePages.h"
-#include "platform/posix/IsolatedArchives.h"
 #include "platform/posix/PosixFileSystem.h"
 #include "platform/qt/QtDialogs.h"
 #include "platform/qt/QtShell.h"
+#include "platform/storm/IsolatedArchives.h"
 #include "platform/wine/GameEdition.h"
 #include "platform/wine/WineLaunch.h"
 #include "platform/wine/WinePrefix.h"
@@ -99,12 +100,10 @@ protected:
     IsolatedArchives m_archives{ZELVANE_TEST_ARCHIVE_READER};
     IconvCodePages m_codePages;
     EditionFolders m_gameFolders;
-    AppServices m_services{
-        {m_fileSystem, m_shell, m_dialogs, m_clock, m_random, m_windows, m_keyboard, m_notice, m_gameFolders},
-        m_store,
-        m_locator,
-        m_archives,
-        m_codePages};
+    const MapServices m_mapServices{m_fileSystem, m_shell,    m_dialogs, m_clock,      m_random,
+                                    m_windows,    m_keyboard, m_notice,  m_gameFolders};
+    AppServices m_services{m_mapServices, m_store,     m_locator,
+                           m_archives,    m_codePages, programCore(m_store, m_dialogs, m_mapServices)};
 };
 
 } // namespace zelvane::testing

@@ -45,7 +45,7 @@ protected:
                     {QStringLiteral("query"), QStringLiteral("filetype"), QString::fromStdString(file)});
         query.waitForFinished();
         const std::string type = query.readAllStandardOutput().trimmed().split(';').first().toStdString();
-        const std::string record = m_temp / "opened";
+        std::string record = m_temp / "opened";
         std::ofstream(m_temp / "recorder") << "#!/bin/sh\nprintf '%s' \"$1\" > '" << record << ".tmp'\nmv '"
                                            << record << ".tmp' '" << record << "'\n";
         fs::permissions(m_temp / "recorder", fs::perms::owner_all);

@@ -1,7 +1,7 @@
-#include "ui/ReportNotice.h"
 #include "core/ReportDelivery.h"
 #include "fakes/FakeApp.h"
 #include "ui/MainForm.h"
+#include "ui/ReportNoticeWindow.h"
 
 #include <QAbstractButton>
 #include <QLabel>

@@ -94,7 +94,6 @@ TEST_F(LaunchInWineTest, TheGameFolderIsFoundInARegistryWineWrote)
     ASSERT_TRUE(reg->succeeded());
     m_wine.reset(); // the Wine server writes system.reg out as it ends
 
-    EXPECT_EQ(installedGameFolder(m_prefix), m_game + "/Maps");
     EXPECT_EQ(WinePrefixLocator(m_prefix).startFolder(), m_game + "/Maps");
 }
 

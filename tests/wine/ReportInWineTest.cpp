@@ -14,7 +14,7 @@
 #include "fakes/FakeStore.h"
 #include "platform/keys/SendKeys.h"
 #include "platform/posix/PosixFileSystem.h"
-#include "platform/x11/WineReading.h"
+#include "platform/x11/WindowReading.h"
 #include "platform/x11/X11KeySink.h"
 #include "platform/x11/X11WindowActivator.h"
 
@@ -253,7 +253,7 @@ TEST_F(ReportInWine, TellsHowTheReceiversWineReadsItsEvents)
         SCOPED_TRACE(*build + (options.desktop.empty() ? "" : " in a virtual desktop"));
         WineReceiver game(wine(), "Brood War", options);
         ASSERT_TRUE(game.ready());
-        EXPECT_EQ(x11::readingOfWindow(wine().display(), game.window()), x11::readingOfBuild(*build));
+        EXPECT_EQ(x11::readingOfWindow(wine().display(), game.window()), readingOfBuild(*build));
     }
 }
 

@@ -139,7 +139,7 @@ std::string WineSession::windowsPath(const std::string& unixPath)
     return path;
 }
 
-WineReceiver::WineReceiver(const WineSession& wine, const std::string& title, Options options,
+WineReceiver::WineReceiver(const WineSession& wine, const std::string& title, const Options& options,
                            const std::string& program)
     : m_output(m_folder / "received.txt")
 {

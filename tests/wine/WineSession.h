@@ -83,7 +83,7 @@ public:
     };
 
     // With a `program`, the receiver copied there, as a game's program; else where it is built.
-    WineReceiver(const WineSession& wine, const std::string& title, Options options,
+    WineReceiver(const WineSession& wine, const std::string& title, const Options& options,
                  const std::string& program = {});
     WineReceiver(const WineSession& wine, const std::string& title) : WineReceiver(wine, title, Options{}) {}
 

@@ -1,4 +1,4 @@
-#include "platform/jpeg/JpegDecoder.h"
+#include "platform/JpegDecoder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "platform/keys/SendKeys.h"
-#include "platform/keys/EscapeKeys.h"
+#include "platform/EscapeKeys.h"
 
 #include "fakes/FakeDialogs.h"
 #include "fakes/RecordingKeySink.h"

@@ -112,9 +112,9 @@ protected:
         std::unique_ptr<TypingJob> job = typer.prepare(keys);
         if (!job)
             return {TypingConsent::NotAsked, "no job"};
-        Run run{job->consent(), job->allow()};
-        run.typed = run.refusal.empty() && job->type();
-        return run;
+        const TypingConsent consent = job->consent(); // before allow(), which changes it
+        const Result allowed = job->allow();
+        return {consent, allowed.reason, allowed.ok && job->type()};
     }
 
     static inline std::unique_ptr<TempDir> s_busFolder;

@@ -3,7 +3,7 @@
 #include "fakes/ChildProcesses.h"
 #include "fakes/TempDir.h"
 #include "platform/iconv/IconvCodePages.h"
-#include "platform/posix/IsolatedArchives.h"
+#include "platform/storm/IsolatedArchives.h"
 #include "platform/storm/StormArchives.h"
 
 #include <gtest/gtest.h>
@@ -136,7 +136,7 @@ TEST_F(MapReadingTest, MapsShowTheTextTheGameShows)
     };
     // Force names in 949: they tell the code page of a map whose title and description are ASCII or short.
     const std::string koreanForces =
-        section("FORC", std::string(8, '\0') + u16s({3, 4, 0, 0}) + "\x0F\x0F\0\0");
+        section("FORC", std::string(8, '\0') + u16s({3, 4, 0, 0}) + std::string("\x0F\x0F\0\0", 4));
     struct Case {
         const char* name;
         std::string chk;

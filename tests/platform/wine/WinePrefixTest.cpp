@@ -117,11 +117,11 @@ TEST_F(WinePrefixTest, FindsTheGameTheInstallerRecorded)
     writeBytes(game() + "/StarCraft.exe", "MZ");
     for (const Case& c : cases) {
         writeSystemReg(c.sections);
-        EXPECT_EQ(installedGameFolder(prefix()), c.found ? game() : "") << c.what;
+        EXPECT_EQ(WinePrefixLocator(prefix()).startFolder(), c.found ? game() : prefix() + "/drive_c")
+            << c.what;
     }
     fs::remove(prefix() + "/system.reg");
-    EXPECT_EQ(installedGameFolder(prefix()), "") << "no system.reg";
-    EXPECT_EQ(installedGameFolder(prefix() + "/nowhere"), "") << "no prefix";
+    EXPECT_EQ(WinePrefixLocator(prefix()).startFolder(), prefix() + "/drive_c") << "no system.reg";
 }
 
 // Battle.net's record comes first: it installs and updates the later edition, while the registry may still
@@ -157,7 +157,6 @@ TEST_F(WinePrefixTest, FindsTheGameBattleNetRecordedBeforeTheRegistrysRecord)
         fs::remove_all(prefix() + "/drive_c/ProgramData");
         fs::create_directories(prefix() + "/drive_c/" + c.agentFolder);
         testing::writeBytes(prefix() + "/drive_c/" + c.agentFolder + "/product.db", c.productDb);
-        EXPECT_EQ(installedGameFolder(prefix()), c.found) << c.what;
         EXPECT_EQ(WinePrefixLocator(prefix()).startFolder(), c.found) << c.what;
     }
 }
@@ -260,7 +259,7 @@ protected:
     // A prefix whose registry names the game in `gameFolder` below its drive_c, changed at `changed`.
     std::string prefixWithGame(const std::string& name, const std::string& gameFolder, int changed)
     {
-        const std::string prefix = m_temp / name;
+        std::string prefix = m_temp / name;
         fs::create_directories(prefix + "/drive_c/" + gameFolder);
         fs::create_directories(prefix + "/dosdevices");
         fs::create_symlink("../drive_c", prefix + "/dosdevices/c:");

@@ -1,5 +1,7 @@
 #include "platform/winereg/RegHive.h"
 
+#include "fakes/HiveText.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -53,9 +55,9 @@ TEST(RegHive, TheChangedKeyIsWrittenOnceInTheRegistrysFormAndTheRestKeepsEveryBy
         const std::string file = c.file.empty() ? "" : kTop + c.file;
         std::optional<Hive> hive = Hive::parse(file);
         ASSERT_TRUE(hive) << c.what;
-        EXPECT_EQ(hive->format(), c.file.empty() ? kTop : file) << c.what;
+        EXPECT_EQ(testing::hiveText(*hive), c.file.empty() ? kTop : file) << c.what;
         hive->setTexts("\\A", {{"n", "2"}}, kWhen);
-        EXPECT_EQ(hive->format(), kTop + c.written) << c.what;
+        EXPECT_EQ(testing::hiveText(*hive), kTop + c.written) << c.what;
     }
 }
 
@@ -79,11 +81,11 @@ TEST(RegHive, KeysAreFoundAndChangedByTheProgramsPaths)
     hive->setTexts("\\SOFTWARE\\Maker", {{"name", "z"}, {"New", "caf\xe9"}}, kWhen);
     hive->createKey("\\Other", kWhen); // exists: unchanged
     hive->createKey("\\Added\\Key", kWhen);
-    EXPECT_EQ(hive->format(), kTop +
-                                  "\n[Software\\\\Maker] 1700000000\n#time=1da1747c66d0000\n\"Name\"=\"z\"\n"
-                                  "\"Count\"=dword:00000001\n\"Extra\"=\"y\"\n\"New\"=\"caf\\xdce9\"\n"
-                                  "\n[Other] 1\n"
-                                  "\n[Added\\\\Key] 1700000000\n#time=1da1747c66d0000\n");
+    EXPECT_EQ(testing::hiveText(*hive),
+              kTop + "\n[Software\\\\Maker] 1700000000\n#time=1da1747c66d0000\n\"Name\"=\"z\"\n"
+                     "\"Count\"=dword:00000001\n\"Extra\"=\"y\"\n\"New\"=\"caf\\xdce9\"\n"
+                     "\n[Other] 1\n"
+                     "\n[Added\\\\Key] 1700000000\n#time=1da1747c66d0000\n");
     EXPECT_EQ(hive->values("\\software\\maker").text("new"), "caf\xe9");
 }
 

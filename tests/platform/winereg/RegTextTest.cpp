@@ -7,6 +7,13 @@
 namespace zelvane::reg {
 namespace {
 
+std::string escapeText(std::u16string_view units, std::string_view specials)
+{
+    std::string out;
+    appendEscapedText(out, units, specials);
+    return out;
+}
+
 TEST(RegText, AnyByteStringSurvivesUtf16)
 {
     const std::string cases[] = {

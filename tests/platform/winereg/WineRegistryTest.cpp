@@ -60,6 +60,7 @@ TEST_F(WineRegistryTest, TextsComeBackExactlyFromAnAsciiFile)
         "C:\\Program Files\\Starcraft\\StarCraft.exe",
         "quote \" backslash \\ [brackets]",
         "/home/user/Caf\xc3\xa9/\xe6\x97\xa5\xe6\x9c\xac \xf0\x9f\x98\x80.scm",
+        // NOLINTNEXTLINE(bugprone-suspicious-missing-comma): one string, split so that no hex escape runs on
         "\xc3\xa9"
         "1 and \xc3\xa9"
         "f", // a hex digit right after a non-ASCII character

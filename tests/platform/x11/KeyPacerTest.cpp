@@ -15,7 +15,7 @@ using namespace std::chrono_literals;
 // that reads its events when idle; the job has nothing that needs one past unit `lastAhead`.
 std::vector<int> catchUpsOf(int units, int lastAhead, int composedAt = -1)
 {
-    x11::KeyPacing pacing = x11::pacingFor(x11::EventReading::WhenIdle, {});
+    x11::KeyPacing pacing = x11::pacingFor(EventReading::WhenIdle, {});
     pacing.afterAnswers = 0us;
     std::vector<int> at; // the unit before which each catch-up came
     int unit = 0;

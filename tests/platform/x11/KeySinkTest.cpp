@@ -5,7 +5,7 @@
 
 #include "fakes/FakeDialogs.h"
 #include "fakes/TempDir.h"
-#include "platform/keys/EscapeKeys.h"
+#include "platform/EscapeKeys.h"
 #include "platform/keys/SendKeys.h"
 #include "platform/x11/Polling.h"
 #include "platform/x11/X11KeySink.h"

@@ -5,15 +5,13 @@
 
 #include "fakes/TempDir.h"
 #include "platform/posix/ProcessFiles.h"
+#include "platform/wine/WineReading.h"
 #include "platform/x11/KeyPacer.h"
-#include "platform/x11/WineReading.h"
 
 #include <fstream>
 
 namespace zelvane {
 namespace {
-
-using x11::EventReading;
 
 TEST(WineReading, OnlyReleasesOfEightAndNineNoughtReadWhenIdle)
 {
@@ -39,7 +37,7 @@ TEST(WineReading, OnlyReleasesOfEightAndNineNoughtReadWhenIdle)
         {"", EventReading::PerMessage},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(x11::readingOfBuild(c.build), c.reading) << c.build;
+        EXPECT_EQ(readingOfBuild(c.build), c.reading) << c.build;
 }
 
 TEST(WineReading, PacesWhenIdleReadersByTwoAnswersAndEvery64Events)
@@ -63,8 +61,8 @@ TEST(WineReading, FindsTheBuildTextInTheLibrary)
         file << std::string(70000, 'x') << "wine-mirror" << '\0' << std::string(65530, 'y')
              << "wine-10.0 (Debian 10.0~repack-6)" << '\0' << "wine-8.0" << '\0';
     }
-    EXPECT_EQ(x11::wineBuildIn(path), "wine-10.0 (Debian 10.0~repack-6)");
-    EXPECT_EQ(x11::wineBuildIn(folder.path() + "/missing.so"), std::nullopt);
+    EXPECT_EQ(wineBuildIn(path), "wine-10.0 (Debian 10.0~repack-6)");
+    EXPECT_EQ(wineBuildIn(folder.path() + "/missing.so"), std::nullopt);
 }
 
 TEST(ProcessFiles, ReadsThePathOfAMapping)

@@ -1,7 +1,7 @@
 #include "WindowsFixture.h"
 
 #include "core/Report.h"
-#include "platform/qt/ByteText.h"
+#include "ui/support/ByteText.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>

@@ -1,4 +1,4 @@
-#include "platform/qt/WindowSystemSync.h"
+#include "ui/support/WindowSystemSync.h"
 
 #include <QGuiApplication>
 

@@ -1,4 +1,4 @@
-#include "platform/qt/ByteText.h"
+#include "ui/support/ByteText.h"
 
 #include <QByteArray>
 

@@ -1,4 +1,4 @@
-#include "platform/keys/EscapeKeys.h"
+#include "platform/EscapeKeys.h"
 
 namespace zelvane {
 

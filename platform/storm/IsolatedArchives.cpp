@@ -1,4 +1,4 @@
-#include "platform/posix/IsolatedArchives.h"
+#include "platform/storm/IsolatedArchives.h"
 
 #include "base/LittleEndian.h"
 #include "platform/posix/Fd.h"

@@ -1,4 +1,4 @@
-#include "platform/qt/DialogOwner.h"
+#include "ui/support/DialogOwner.h"
 
 #include <QApplication>
 #include <QPointer>

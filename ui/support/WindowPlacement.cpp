@@ -1,4 +1,4 @@
-#include "platform/qt/WindowPlacement.h"
+#include "ui/support/WindowPlacement.h"
 
 #include <QCursor>
 #include <QEvent>

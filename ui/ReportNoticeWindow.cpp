@@ -1,8 +1,8 @@
-#include "ui/ReportNotice.h"
+#include "ui/ReportNoticeWindow.h"
 
-#include "platform/qt/ByteText.h"
-#include "platform/qt/WindowSystemSync.h"
 #include "ui/WindowStyle.h"
+#include "ui/support/ByteText.h"
+#include "ui/support/WindowSystemSync.h"
 
 #include <QApplication>
 #include <QEventLoop>

@@ -1,15 +1,10 @@
-#include "platform/x11/WineReading.h"
+#include "platform/wine/WineReading.h"
 
-#include "platform/posix/ProcessFiles.h"
 #include "platform/posix/WholeFile.h"
-#include "platform/x11/X11Display.h"
-
-#include <X11/extensions/XRes.h>
 
 #include <charconv>
-#include <utility>
 
-namespace zelvane::x11 {
+namespace zelvane {
 namespace {
 
 constexpr std::string_view Prefix = "wine-";
@@ -40,28 +35,6 @@ std::optional<Release> releaseOf(std::string_view version)
     if (count < 2 || at != end)
         return std::nullopt;
     return Release{numbers[0], numbers[1]};
-}
-
-pid_t processOf(Display* display, Window window)
-{
-    int event = 0;
-    int error = 0;
-    int major = 0;
-    int minor = 0;
-    if (window == None || window == PointerRoot || !XResQueryExtension(display, &event, &error) ||
-        !XResQueryVersion(display, &major, &minor) || std::pair(major, minor) < std::pair(1, 2))
-        return -1;
-    ErrorTrap trap(display);
-    XResClientIdSpec wanted{window, XRES_CLIENT_ID_PID_MASK}; // the process of the client that made it
-    long count = 0;
-    XResClientIdValue* ids = nullptr;
-    pid_t pid = -1;
-    if (XResQueryClientIds(display, 1, &wanted, &count, &ids) == Success) {
-        for (long i = 0; i < count && pid <= 0; ++i)
-            pid = XResGetClientPid(&ids[i]);
-        XResClientIdsDestroy(count, ids);
-    }
-    return trap.caughtError() ? -1 : pid;
 }
 
 } // namespace
@@ -95,12 +68,4 @@ std::optional<std::string> wineBuildIn(const std::string& path)
     return build;
 }
 
-EventReading readingOfWindow(Display* display, Window window)
-{
-    const pid_t pid = processOf(display, window);
-    const std::string ntdll = pid > 0 ? posix::mappedFileOf(pid, "/ntdll.so") : std::string();
-    const auto build = ntdll.empty() ? std::nullopt : wineBuildIn(ntdll);
-    return build ? readingOfBuild(*build) : EventReading::PerMessage;
-}
-
-} // namespace zelvane::x11
+} // namespace zelvane
