@@ -19,7 +19,7 @@ QString middleElided(const QString& before, const QString& text, const QString& 
 {
     const int room = width - metrics.horizontalAdvance(before) - metrics.horizontalAdvance(after);
     for (int tighter = 0; tighter < 4 && room - tighter > 0; ++tighter) {
-        const QString whole = before + metrics.elidedText(text, Qt::ElideMiddle, room - tighter) + after;
+        QString whole = before + metrics.elidedText(text, Qt::ElideMiddle, room - tighter) + after;
         if (fits(whole, metrics, width))
             return whole;
     }

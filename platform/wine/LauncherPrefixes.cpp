@@ -38,7 +38,7 @@ std::vector<std::string> winePrefixesOf(const WineHome& home)
 LauncherPrefix launcherPrefixFor(const WineHome& home, const std::string& prefix)
 {
     struct stat wanted {};
-    const LauncherPrefix none{prefix, nullptr, Packaging::Native, {}, false, {}, {}};
+    LauncherPrefix none{prefix, nullptr, Packaging::Native, {}, false, {}, {}};
     if (prefix.empty() || ::stat(prefix.c_str(), &wanted) != 0 || !S_ISDIR(wanted.st_mode))
         return none;
     for (LauncherPrefix& entry : launcherPrefixesOf(home))

@@ -94,7 +94,7 @@ inline const LaterEditionHome kLaterEditionHomes[] = {
     {"Lutris's Battle.net prefix, an empty ~/.wine beside it",
      [](const std::string& home) {
          makeWinePrefix(home + "/.wine");
-         const std::string prefix = home + "/Games/battlenet";
+         std::string prefix = home + "/Games/battlenet";
          writeText(home + "/.local/share/lutris/games/battlenet-1700000000.yml",
                    "game:\n  exe: " + prefix +
                        "/drive_c/Program Files (x86)/Battle.net/Battle.net.exe\n  prefix: " + prefix +
@@ -108,7 +108,7 @@ inline const LaterEditionHome kLaterEditionHomes[] = {
      "player", true, false},
     {"a Bottles bottle, its Documents Wine's link to the player's",
      [](const std::string& home) {
-         const std::string prefix = home + "/.local/share/bottles/bottles/Battle.net";
+         std::string prefix = home + "/.local/share/bottles/bottles/Battle.net";
          writeText(prefix + "/bottle.yml", "Name: Battle.net\nRunner: soda-9.0-1\n");
          makeWinePrefix(prefix);
          return prefix;
@@ -116,7 +116,7 @@ inline const LaterEditionHome kLaterEditionHomes[] = {
      "player", true, false},
     {"Steam's Proton prefix of a non-Steam game, steamuser's own folder",
      [](const std::string& home) {
-         const std::string prefix =
+         std::string prefix =
              home + "/.local/share/Steam/steamapps/compatdata/" + std::to_string(kShortcut) + "/pfx";
          makeWinePrefix(prefix);
          return prefix;
@@ -124,7 +124,7 @@ inline const LaterEditionHome kLaterEditionHomes[] = {
      "steamuser", false, false},
     {"Lutris's Battle.net prefix, the game on a drive of its own",
      [](const std::string& home) {
-         const std::string prefix = home + "/Games/battlenet";
+         std::string prefix = home + "/Games/battlenet";
          writeText(home + "/.local/share/lutris/games/battlenet-1700000000.yml",
                    "game:\n  prefix: " + prefix + "\nwine:\n  version: wine-ge-8-26-x86_64\n");
          makeWinePrefix(prefix);

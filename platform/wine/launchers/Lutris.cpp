@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <string_view>
 
 namespace zelvane {
 namespace {
@@ -67,10 +68,12 @@ std::map<std::string, DatabaseGame> databaseGames(const std::string& path)
 // Lutris names a game file "<slug>-<seconds>.yml".
 std::string slugOf(const fs::path& file)
 {
-    const std::string stem = file.stem().string();
+    std::string stem = file.stem().string();
     const std::size_t dash = stem.rfind('-');
-    if (dash == std::string::npos || dash + 1 == stem.size() ||
-        !std::all_of(stem.begin() + dash + 1, stem.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    const std::string_view seconds =
+        dash == std::string::npos ? std::string_view() : std::string_view(stem).substr(dash + 1);
+    if (seconds.empty() ||
+        !std::all_of(seconds.begin(), seconds.end(), [](char c) { return c >= '0' && c <= '9'; }))
         return stem;
     return stem.substr(0, dash);
 }

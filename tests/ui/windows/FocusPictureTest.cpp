@@ -57,7 +57,8 @@ protected:
         const QImage after = window.grab().toImage();
         const qreal ratio = after.devicePixelRatio();
         const QRect inner(control.mapTo(&window, QPoint(0, 0)) * ratio, control.size() * ratio);
-        const QRect band = inner.adjusted(-3 * ratio, -3 * ratio, 3 * ratio, 3 * ratio) & after.rect();
+        const int margin = qRound(3 * ratio);
+        const QRect band = inner.adjusted(-margin, -margin, margin, margin) & after.rect();
         int changed = 0;
         int all = 0;
         for (int y = band.top(); y <= band.bottom(); ++y) {
