@@ -57,11 +57,10 @@ int main(int argc, char* argv[])
     std::unique_ptr<KeySink> keySink = createKeySink();
     SendKeysTyper keyboard(*keySink, dialogs);
     ReportNoticeWindow notice;
-    AppServices services{{fileSystem, shell, dialogs, clock, random, *activator, keyboard, notice},
+    AppServices services{{fileSystem, shell, dialogs, clock, random, *activator, keyboard, notice, codePages},
                          *store,
                          gameLocator,
-                         archives,
-                         codePages};
+                         archives};
 
     ProgramWindows windows = buildProgramWindows(services);
     windows.main->show();

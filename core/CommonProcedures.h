@@ -4,6 +4,7 @@
 #include "core/ReportNotice.h"
 #include "core/ScRegistry.h"
 #include "platform/Clock.h"
+#include "platform/CodePages.h"
 #include "platform/Dialogs.h"
 #include "platform/FileSystem.h"
 #include "platform/KeyTyper.h"
@@ -25,6 +26,7 @@ struct MapServices {
     WindowActivator& windows;
     KeyTyper& keyboard;
     ReportNotice& notice;
+    const CodePages& codePages; // what map names that are not UTF-8 read as
 };
 
 // The map operations: scan, collection folder, keyword search, random pick and report.

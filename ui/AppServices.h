@@ -10,12 +10,11 @@ namespace zelvane {
 
 // The platform services the windows are built on, wired once at start-up: those of the map operations,
 // the settings store, where the file dialogs look for the game first, and the archives that the map list's
-// details are read from, with the code pages of their text.
+// details are read from.
 struct AppServices : MapServices {
     SettingsStore& store;
     GameLocator& gameLocator;
     Archives& archives;
-    const CodePages& codePages;
 };
 
 } // namespace zelvane

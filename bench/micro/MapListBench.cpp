@@ -58,7 +58,7 @@ public:
     {
         write(game / "maps");
         m_services = std::make_unique<AppServices>(
-            AppServices{services, store, gameLocator, reader ? *reader : archives, codePages});
+            AppServices{services, store, gameLocator, reader ? *reader : archives});
         m_window = std::make_unique<Tmainform>(*m_services);
         m_window->show();
         if (!QTest::qWaitForWindowExposed(m_window.get()))

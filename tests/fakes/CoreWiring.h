@@ -6,6 +6,7 @@
 #include "fakes/FakeMainView.h"
 #include "fakes/FakeServices.h"
 #include "fakes/FakeStore.h"
+#include "platform/iconv/IconvCodePages.h"
 #include "platform/posix/PosixFileSystem.h"
 
 #include <type_traits>
@@ -33,10 +34,11 @@ template <typename ShellType> struct CoreWiringWith {
     FakeWindows windows;
     FakeKeyTyper keyboard;
     FakeNotice notice;
+    IconvCodePages codePages;
     FScRegistry registry{store, dialogs, view};
     FCommonProcedures procedures{
         registry, view, view,
-        MapServices{fileSystem, shell, dialogs, clock, random, windows, keyboard, notice}};
+        MapServices{fileSystem, shell, dialogs, clock, random, windows, keyboard, notice, codePages}};
 };
 
 using CoreWiring = CoreWiringWith<FakeShell>;

@@ -86,11 +86,10 @@ struct FakeApp {
     }};
     IsolatedArchives archives{ZELVANE_TEST_ARCHIVE_READER};
     IconvCodePages codePages;
-    AppServices services{{fileSystem, shell, dialogs, clock, random, windows, keyboard, notice},
+    AppServices services{{fileSystem, shell, dialogs, clock, random, windows, keyboard, notice, codePages},
                          store,
                          gameLocator,
-                         archives,
-                         codePages};
+                         archives};
 };
 
 } // namespace zelvane::testing

@@ -98,11 +98,10 @@ protected:
     IsolatedArchives m_archives{ZELVANE_TEST_ARCHIVE_READER};
     IconvCodePages m_codePages;
     AppServices m_services{
-        {m_fileSystem, m_shell, m_dialogs, m_clock, m_random, m_windows, m_keyboard, m_notice},
+        {m_fileSystem, m_shell, m_dialogs, m_clock, m_random, m_windows, m_keyboard, m_notice, m_codePages},
         m_store,
         m_locator,
-        m_archives,
-        m_codePages};
+        m_archives};
 };
 
 } // namespace zelvane::testing

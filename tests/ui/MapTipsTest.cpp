@@ -40,7 +40,7 @@ protected:
         }
         EXPECT_TRUE(writeDataArchive(game / "StarDat.mpq", {map.tileset}));
         m_services = std::make_unique<AppServices>(
-            AppServices{services, store, gameLocator, reader ? *reader : archives, codePages});
+            AppServices{services, store, gameLocator, reader ? *reader : archives});
         m_window = std::make_unique<Tmainform>(*m_services);
         m_window->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));

@@ -12,6 +12,7 @@
 #include "fakes/FakeMainView.h"
 #include "fakes/FakeServices.h"
 #include "fakes/FakeStore.h"
+#include "platform/iconv/IconvCodePages.h"
 #include "platform/keys/SendKeys.h"
 #include "platform/posix/PosixFileSystem.h"
 #include "platform/x11/WineReading.h"
@@ -151,10 +152,11 @@ protected:
     X11KeySink keySink;
     SendKeysTyper keyboard{keySink, dialogs};
     FakeNotice notice;
+    IconvCodePages codePages;
     FScRegistry registry{store, dialogs, view};
     FCommonProcedures procedures{
         registry, view, view,
-        MapServices{fileSystem, shell, dialogs, clock, random, windows, keyboard, notice}};
+        MapServices{fileSystem, shell, dialogs, clock, random, windows, keyboard, notice, codePages}};
 };
 
 // Every character a person can type on the layout arrives, dead-key characters too (^ ` ´ on de exist
