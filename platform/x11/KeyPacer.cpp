@@ -47,6 +47,11 @@ void KeyPacer::beforeAltGrChange()
     settle();
 }
 
+void KeyPacer::beforeMappingChange()
+{
+    settle();
+}
+
 void KeyPacer::afterEvents(int events)
 {
     m_sinceSettle += events;

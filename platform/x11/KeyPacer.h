@@ -41,6 +41,17 @@ KeyPacing pacingFor(EventReading reading, KeyPacing pacing);
 // key event makes at most two messages (the key, and the character it is turned into): so 2 + 4 answers
 // per key event sent since the last catch-up, of which a receiver that has emptied its queue answers the
 // rest one wake-up at a time.
+//
+// A character that no key makes goes out on a key code lent to it (x11/SpareKeys), and the receiver catches
+// up before each change of that code's keysym: before it is lent, lent again to another character, or given
+// back at the end. Wine turns the key into a character as the program takes it from its queue, with the
+// keyboard map it holds then, and it reads a new map when the MappingNotify comes in with its X events
+// (Wine 8.0's winex11 keyboard.c: X11DRV_MappingNotify refreshes Xlib's map and rebuilds its key tables; a
+// later one only refreshes Xlib's). A change while keys before it still wait in the queue turns them into
+// the new character or into none. Lending every code at once before the first key lost the characters on
+// Wine 8 (its key tables did not have the codes yet when it read their keys), so each is lent as its
+// character comes, right before its key; a code keeps its character while the characters last, so a run of
+// Korean syllables costs one catch-up for each new syllable (bench/wine/wine-report.md).
 class KeyPacer final {
 public:
     // `catchUp(answers)` waits until the receiver has answered that many pings in a row; false when it
@@ -61,6 +72,8 @@ public:
     void afterUnit(bool composed);
     // Before AltGr goes down or up.
     void beforeAltGrChange();
+    // Before a key code is mapped to another keysym, or given back.
+    void beforeMappingChange();
     // After `events` key events have reached the server together.
     void afterEvents(int events);
 

@@ -3,6 +3,7 @@
 #include "platform/KeySink.h"
 #include "platform/x11/KeyChoice.h"
 #include "platform/x11/KeyPacer.h"
+#include "platform/x11/SpareKeys.h"
 #include "platform/x11/X11Display.h"
 #include "platform/x11/XkbKeymap.h"
 
@@ -13,8 +14,9 @@
 namespace zelvane {
 
 // Synthesizes key events with XTEST on the display named by $DISPLAY, choosing keys from the layout
-// in effect when a typing job begins, paced by x11::KeyPacer. Keys are never remapped: a character the
-// layout cannot type has no keys.
+// in effect when a typing job begins, paced by x11::KeyPacer. A character that no key or dead-key pair of
+// the layout makes goes out on a key code that the layout leaves free (x11::SpareKeys), except on another
+// route, whose keyboard map is not ours to change: there it has no keys.
 class X11KeySink final : public KeySink {
 public:
     // Where the key events go instead of XTEST (another route to the same server, whose keys are then
@@ -47,6 +49,7 @@ private:
     bool stillFocused();
     bool catchUpAhead() const;
     bool typeStroke(const KeyStroke& stroke);
+    bool lendKey(unsigned key);
     bool setAltGr(bool down);
     void queue(KeyCode keycode, bool down);
     bool flush();
@@ -57,6 +60,7 @@ private:
     std::optional<x11::ErrorTrap> m_trap; // from the first key of a job to its end
     std::optional<x11::XkbKeymap> m_keymap;
     std::optional<x11::KeyChoice> m_choice;
+    std::optional<x11::SpareKeys> m_spare; // on the XTEST route only
     std::vector<KeyCode> m_held;
     int m_queued = 0;
     bool m_queuedOk = true;
