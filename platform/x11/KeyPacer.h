@@ -42,16 +42,16 @@ KeyPacing pacingFor(EventReading reading, KeyPacing pacing);
 // per key event sent since the last catch-up, of which a receiver that has emptied its queue answers the
 // rest one wake-up at a time.
 //
-// A character that no key makes goes out on a key code lent to it (x11/SpareKeys), and the receiver catches
-// up before each change of that code's keysym: before it is lent, lent again to another character, or given
-// back at the end. Wine turns the key into a character as the program takes it from its queue, with the
-// keyboard map it holds then, and it reads a new map when the MappingNotify comes in with its X events
-// (Wine 8.0's winex11 keyboard.c: X11DRV_MappingNotify refreshes Xlib's map and rebuilds its key tables; a
-// later one only refreshes Xlib's). A change while keys before it still wait in the queue turns them into
-// the new character or into none. Lending every code at once before the first key lost the characters on
-// Wine 8 (its key tables did not have the codes yet when it read their keys), so each is lent as its
-// character comes, right before its key; a code keeps its character while the characters last, so a run of
-// Korean syllables costs one catch-up for each new syllable (bench/wine/wine-report.md).
+// A character that no key makes goes out on a key code lent to it (x11/SpareKeys). Wine reads a new map
+// when the MappingNotify comes in with its X events (Wine 8.0's winex11 keyboard.c: X11DRV_MappingNotify
+// refreshes Xlib's map and rebuilds its key tables; Wine 10.0 measured alike), but turns a key into a
+// character as the program takes it from its queue, with the map it holds then. So before a lent code's
+// keysym changes (lent again to another character, or given back at the end) the keys typed through it
+// must have become characters: a catch-up counting the key events up to the code's last key, not those
+// after it, which the change leaves alone. And always two answers first, even for a code that typed nothing
+// yet: mapped while Wine was still busy reading, the character was lost now and then on Wine 8, and lending
+// every code at once before the first key lost them all. So each code is lent as its character comes
+// (bench/wine/wine-report.md).
 class KeyPacer final {
 public:
     // `catchUp(answers)` waits until the receiver has answered that many pings in a row; false when it
@@ -72,8 +72,11 @@ public:
     void afterUnit(bool composed);
     // Before AltGr goes down or up.
     void beforeAltGrChange();
-    // Before a key code is mapped to another keysym, or given back.
-    void beforeMappingChange();
+    // Before a key code is mapped to another keysym, or given back, when the keys sent through it end with
+    // the `upTo`th key event of the job (0 for none).
+    void beforeMappingChange(long upTo);
+    // The key events sent in this job so far.
+    long eventsSent() const { return m_events; }
     // After `events` key events have reached the server together.
     void afterEvents(int events);
 
@@ -88,6 +91,8 @@ private:
     bool m_due = false; // the next unit waits for the receiver first
     bool m_catchUpAhead = true;
     int m_sinceSettle = 0; // key events sent since the last catch-up
+    long m_events = 0;     // key events sent in this job
+    long m_settledAt = 0;  // of them, those sent before the last catch-up
 };
 
 } // namespace zelvane::x11

@@ -83,6 +83,7 @@ bool X11KeySink::beginTyping()
 {
     releaseAll();
     m_spare.reset();
+    m_lentUse.clear();
     m_keymap.reset();
     m_choice.reset();
     m_focus = None; // until keepFocus() names the window of this job
@@ -227,8 +228,9 @@ void X11KeySink::endTyping()
         setAltGr(false);
     releaseAll();
     if (m_spare && m_spare->anyLent())
-        m_pacer.beforeMappingChange();
+        m_pacer.beforeMappingChange(lastLentUse());
     m_spare.reset(); // gives the key codes back
+    m_lentUse.clear();
     m_keymap.reset();
     m_trap.reset();
 }
@@ -267,17 +269,29 @@ bool X11KeySink::typeStroke(const KeyStroke& stroke)
     queue(keycode, false);
     if (shiftHere)
         queue(*shift, false);
-    return flush();
+    const bool sent = flush();
+    if (lent)
+        m_lentUse[keycode] = m_pacer.eventsSent();
+    return sent;
 }
 
-// A code is lent to a character as it comes, once the receiver has turned every key before into its
-// character (it may have been the code's previous character).
+// A code is lent to a character as it comes, once the receiver has turned the keys typed through it before
+// (for another character) into theirs.
 bool X11KeySink::lendKey(unsigned key)
 {
     if (m_spare->isMapped(key))
         return true;
-    m_pacer.beforeMappingChange();
+    const auto used = m_lentUse.find(m_spare->keycodeOf(key));
+    m_pacer.beforeMappingChange(used == m_lentUse.end() ? 0 : used->second);
     return stillFocused() && m_spare->lend(key);
+}
+
+long X11KeySink::lastLentUse() const
+{
+    long last = 0;
+    for (const auto& [keycode, events] : m_lentUse)
+        last = std::max(last, events);
+    return last;
 }
 
 // AltGr stays down from one key that needs it to the next that does not, and the receiver must have

@@ -8,6 +8,7 @@
 #include "platform/x11/XkbKeymap.h"
 
 #include <functional>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -50,6 +51,7 @@ private:
     bool catchUpAhead() const;
     bool typeStroke(const KeyStroke& stroke);
     bool lendKey(unsigned key);
+    long lastLentUse() const;
     bool setAltGr(bool down);
     void queue(KeyCode keycode, bool down);
     bool flush();
@@ -61,6 +63,7 @@ private:
     std::optional<x11::XkbKeymap> m_keymap;
     std::optional<x11::KeyChoice> m_choice;
     std::optional<x11::SpareKeys> m_spare; // on the XTEST route only
+    std::map<KeyCode, long> m_lentUse;     // each lent code's last key, as the pacer counts events
     std::vector<KeyCode> m_held;
     int m_queued = 0;
     bool m_queuedOk = true;
