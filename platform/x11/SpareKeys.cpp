@@ -71,10 +71,23 @@ std::vector<KeySym> keysymsOf(Display* display, KeyCode keycode)
 {
     int width = 0;
     KeySym* syms = XGetKeyboardMapping(display, keycode, 1, &width);
-    std::vector<KeySym> row(syms, syms ? syms + width : syms);
+    std::vector<KeySym> row;
+    for (int i = 0; syms && i < width; ++i)
+        row.push_back(syms[i]);
     if (syms)
         XFree(syms);
     return row;
+}
+
+// Whether the code carries nothing but keysyms the record says it was lent (or none).
+bool carriesOnlyLent(Display* display, unsigned keycode, const std::multimap<unsigned, KeySym>& lent)
+{
+    const auto range = lent.equal_range(keycode);
+    const auto wasLent = [&range](KeySym keysym) {
+        return std::any_of(range.first, range.second, [keysym](const auto& l) { return l.second == keysym; });
+    };
+    const std::vector<KeySym> now = keysymsOf(display, static_cast<KeyCode>(keycode));
+    return std::ranges::all_of(now, [&](KeySym keysym) { return keysym == NoSymbol || wasLent(keysym); });
 }
 
 } // namespace
@@ -205,15 +218,9 @@ void giveBackLeftKeys()
     KeySym keysym = NoSymbol;
     while (record >> keycode >> keysym)
         lent.emplace(keycode, keysym);
-    for (auto at = lent.begin(); at != lent.end(); at = lent.upper_bound(at->first)) {
-        const auto [first, last] = lent.equal_range(at->first);
-        const std::vector<KeySym> now = keysymsOf(display, static_cast<KeyCode>(at->first));
-        const bool ours = std::ranges::all_of(now, [&](KeySym s) {
-            return s == NoSymbol || std::any_of(first, last, [s](const auto& l) { return l.second == s; });
-        });
-        if (ours && at->first >= LowestLent && at->first <= 255)
+    for (auto at = lent.begin(); at != lent.end(); at = lent.upper_bound(at->first))
+        if (at->first >= LowestLent && at->first <= 255 && carriesOnlyLent(display, at->first, lent))
             setKeysym(display, static_cast<KeyCode>(at->first), NoSymbol);
-    }
     std::remove(path.c_str());
 }
 
