@@ -58,15 +58,6 @@ std::vector<KeyCode> freeKeycodes(Display* display, const std::vector<unsigned>&
     return free;
 }
 
-bool setKeysym(Display* display, KeyCode keycode, KeySym keysym)
-{
-    ErrorTrap trap(display);
-    std::array<KeySym, LentWidth> row{keysym, keysym};
-    XChangeKeyboardMapping(display, keycode, LentWidth, row.data(), 1);
-    XSync(display, False);
-    return !trap.caughtError();
-}
-
 std::vector<KeySym> keysymsOf(Display* display, KeyCode keycode)
 {
     int width = 0;
@@ -77,6 +68,18 @@ std::vector<KeySym> keysymsOf(Display* display, KeyCode keycode)
     if (syms)
         XFree(syms);
     return row;
+}
+
+// Whether it took is read back from the server: the error trap counts every connection's errors, and one
+// that another connection of this process caused meanwhile would stop the typing for nothing.
+bool setKeysym(Display* display, KeyCode keycode, KeySym keysym)
+{
+    ErrorTrap trap(display);
+    std::array<KeySym, LentWidth> row{keysym, keysym};
+    XChangeKeyboardMapping(display, keycode, LentWidth, row.data(), 1);
+    const std::vector<KeySym> now = keysymsOf(display, keycode);
+    return std::ranges::all_of(now, [keysym](KeySym s) { return s == keysym || s == NoSymbol; }) &&
+           (keysym == NoSymbol || std::ranges::find(now, keysym) != now.end());
 }
 
 // Whether the code carries nothing but keysyms the record says it was lent (or none).
