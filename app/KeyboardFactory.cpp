@@ -4,6 +4,7 @@
 #include "platform/portal/PortalKeySink.h"
 #include "platform/portal/StateFile.h"
 #include "platform/x11/ServerRoute.h"
+#include "platform/x11/SpareKeys.h"
 #include "platform/x11/X11KeySink.h"
 
 #include <cstdlib>
@@ -12,6 +13,8 @@ namespace zelvane {
 
 std::unique_ptr<KeySink> createKeySink()
 {
+    // A run that was killed while it had key codes lent leaves them to this one.
+    x11::giveBackLeftKeys();
     const KeyRoute route = chooseKeyRoute(
         std::getenv("ZELVANE_KEYS"), [] { return x11::xtestGoesThroughPortal(x11::serverCommandLine()); });
     if (route == KeyRoute::Portal)

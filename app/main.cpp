@@ -62,15 +62,15 @@ int main(int argc, char* argv[])
     SendKeysTyper keyboard(*keySink, dialogs);
     ReportNoticeWindow notice;
     EditionFolders gameFolders([wineHome] { return winePrefixesOf(wineHome); });
-    const MapServices mapServices{fileSystem, shell,    dialogs, clock,      random,
-                                  *activator, keyboard, notice,  gameFolders};
+    const MapServices mapServices{fileSystem, shell,    dialogs, clock,       random,
+                                  *activator, keyboard, notice,  gameFolders, codePages};
     // The main window's service objects, built on the window as it is created.
     auto buildCore = [&](PlayerFilter& filter, MapList& maps, ExecutableDialog& executableDialog) {
         auto registry = std::make_unique<FScRegistry>(*store, dialogs, executableDialog, gameFolders);
         auto procedures = std::make_unique<FCommonProcedures>(*registry, filter, maps, mapServices);
         return MainCore{std::move(registry), std::move(procedures)};
     };
-    AppServices services{mapServices, *store, gameLocator, archives, codePages, buildCore};
+    AppServices services{mapServices, *store, gameLocator, archives, buildCore};
 
     // Said once, before the windows read the settings: later failures name the file again in their boxes.
     if (std::string warning = unreadableSettingsWarning(settingsFolder); !warning.empty())

@@ -2,6 +2,7 @@
 
 #include "base/Ascii.h"
 #include "core/MapMask.h"
+#include "core/MapText.h"
 #include "core/Paths.h"
 #include "core/Report.h"
 #include "core/ReportDelivery.h"
@@ -151,7 +152,10 @@ void FCommonProcedures::reportPick(const std::string& mapName)
 {
     LocalDateTime now = m_services.clock.now();
     std::string time = serverTimeText(now, m_services.clock.shortDate(now), m_services.clock.timeStyle());
-    std::string line = composeReportLine(mapName, m_filter.playerFilterText(), time, m_registry.PriorMap);
+    // A name in a legacy code page (Korean Windows' archives unpack to CP949 names) is typed as the text it
+    // is, not byte by byte.
+    std::string line = composeReportLine(nameText(mapName, m_services.codePages), m_filter.playerFilterText(),
+                                         time, nameText(m_registry.PriorMap, m_services.codePages));
     // Two safety rules, both kept on purpose:
     // - Only into the game's window, and only while it has the focus. Keys typed into whatever window is
     //   on top would land in another program (a terminal, a chat) and its Enter would act there. An empty

@@ -5,6 +5,7 @@
 #include "core/ReportNotice.h"
 #include "core/ScRegistry.h"
 #include "platform/Clock.h"
+#include "platform/CodePages.h"
 #include "platform/Dialogs.h"
 #include "platform/FileSystem.h"
 #include "platform/GameFolders.h"
@@ -28,6 +29,7 @@ struct MapServices {
     KeyTyper& keyboard;
     ReportNotice& notice;
     GameFolders& gameFolders;
+    const CodePages& codePages; // what map names that are not UTF-8 read as
 };
 
 // The map operations: scan, collection folder, keyword search, random pick and report.

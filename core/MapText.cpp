@@ -70,6 +70,20 @@ bool isUtf8Text(std::string_view bytes, const CodePages& codePages)
     return isValidUtf8(bytes) && (isAscii(bytes) || !farBetterAsKorean(bytes, codePages));
 }
 
+// The bytes in UTF-8: UTF-8 as they are, else read in `legacy`, else in the other code page, else byte by
+// byte in 1252 with U+FFFD for the bytes it leaves undefined.
+std::string asText(std::string_view bytes, CodePage legacy, const CodePages& codePages)
+{
+    if (isValidUtf8(bytes) && (legacy == CodePage::Western || isUtf8Text(bytes, codePages)))
+        return std::string(bytes);
+    const CodePage other = legacy == CodePage::Korean ? CodePage::Western : CodePage::Korean;
+    if (std::optional<std::string> text = codePages.toUtf8(bytes, legacy))
+        return *text;
+    if (std::optional<std::string> text = codePages.toUtf8(bytes, other))
+        return *text;
+    return codePages.toUtf8Replacing(bytes, CodePage::Western);
+}
+
 } // namespace
 
 CodePage legacyCodePage(const std::vector<std::string_view>& strings, const CodePages& codePages)
@@ -92,14 +106,14 @@ CodePage legacyCodePage(const std::vector<std::string_view>& strings, const Code
 
 std::string mapText(std::string_view bytes, CodePage legacy, const CodePages& codePages)
 {
-    if (isValidUtf8(bytes) && (legacy == CodePage::Western || isUtf8Text(bytes, codePages)))
-        return withoutEditorCodes(bytes);
-    const CodePage other = legacy == CodePage::Korean ? CodePage::Western : CodePage::Korean;
-    if (std::optional<std::string> text = codePages.toUtf8(bytes, legacy))
-        return withoutEditorCodes(*text);
-    if (std::optional<std::string> text = codePages.toUtf8(bytes, other))
-        return withoutEditorCodes(*text);
-    return withoutEditorCodes(codePages.toUtf8Replacing(bytes, CodePage::Western));
+    return withoutEditorCodes(asText(bytes, legacy, codePages));
+}
+
+std::string nameText(std::string_view bytes, const CodePages& codePages)
+{
+    if (isValidUtf8(bytes))
+        return std::string(bytes);
+    return asText(bytes, legacyCodePage({bytes}, codePages), codePages);
 }
 
 } // namespace zelvane

@@ -25,4 +25,8 @@ CodePage legacyCodePage(const std::vector<std::string_view>& strings, const Code
 // other code page, else byte by byte in 1252 with U+FFFD for the bytes it leaves undefined.
 std::string mapText(std::string_view bytes, CodePage legacy, const CodePages& codePages);
 
+// A map's file name as text: UTF-8 as it is (the file system's own), else read in the code page decided
+// from the name alone as for a map's strings; control characters are kept (they are not the editor's).
+std::string nameText(std::string_view bytes, const CodePages& codePages);
+
 } // namespace zelvane

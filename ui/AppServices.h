@@ -24,13 +24,11 @@ using MainCoreBuilder =
 
 // The platform services the windows are built on, wired once at start-up: those of the map operations,
 // the settings store, where the file dialogs look for the game first, and the archives that the map list's
-// details are read from, with the code pages of their text; and the builder of the main window's service
-// objects.
+// details are read from; and the builder of the main window's service objects.
 struct AppServices : MapServices {
     SettingsStore& store;
     GameLocator& gameLocator;
     Archives& archives;
-    const CodePages& codePages;
     MainCoreBuilder buildCore;
 };
 

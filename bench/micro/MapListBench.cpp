@@ -62,8 +62,8 @@ public:
         : FakeApp({})
     {
         write(game / "maps");
-        m_services = std::make_unique<AppServices>(AppServices{
-            services, store, gameLocator, reader ? *reader : archives, codePages, services.buildCore});
+        m_services = std::make_unique<AppServices>(
+            AppServices{services, store, gameLocator, reader ? *reader : archives, services.buildCore});
         m_window = std::make_unique<Tmainform>(*m_services);
         m_window->show();
         if (!QTest::qWaitForWindowExposed(m_window.get()))

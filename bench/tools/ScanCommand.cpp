@@ -32,7 +32,8 @@ int scanCommand(const char* folder, const char* mask)
     ListedMaps maps;
     FCommonProcedures procedures(core.registry, core.view, maps,
                                  {core.fileSystem, core.shell, core.dialogs, core.clock, core.random,
-                                  core.windows, core.keyboard, core.notice, core.gameFolders});
+                                  core.windows, core.keyboard, core.notice, core.gameFolders,
+                                  core.codePages});
     procedures.ScanMapFolder(std::string(folder) + "/", mask, true);
     std::printf("%d\n", maps.mapCount());
     return reportBoxes(core.dialogs) == 0 ? 0 : 1;

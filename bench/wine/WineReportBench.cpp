@@ -5,7 +5,7 @@
 //
 //   wine_report_bench [--reports N] [--load K] [--layouts us,de,fr] [--pauses-us 0,1000,...]
 //                     [--altgr-pauses-us 10000,...] [--settle-every 64,...] [--xdotool-ms 12,4,...]
-//                     [--answers-per-event 4,...] [--from-other-window 0|1]
+//                     [--answers-per-event 4,...] [--from-other-window 0|1] [--lent 0|1]
 //
 // With --from-other-window 1 (the default) each report starts as the player's does: another window has the
 // focus (there, the player's answer to the copy question), and the time runs from the activation of the
@@ -14,7 +14,8 @@
 // starts while the game is still busy with the one before), and the time runs from the call that types.
 // Each line also gives the typing alone: from the first key the X server hands out to the line.
 // Without --settle-every and --answers-per-event the sink paces the keys by the receiver's Wine, as the
-// program does.
+// program does. With --lent 1 the map name ends in 8 characters that no key of these layouts makes, which
+// go out on lent key codes.
 #include "FirstKeyWatch.h"
 #include "WineDesktop.h"
 #include "core/Report.h"
@@ -58,6 +59,7 @@ struct Options {
     std::vector<int> settleEvery{x11::KeyPacing{}.settleEvery};
     std::vector<int> answersPerEvent{x11::KeyPacing{}.answersPerEvent};
     bool fromOtherWindow = true;
+    bool lent = false;
     bool byReading =
         true; // the pacing the sink picks for the receiver's Wine, unless the two above are given
 };
@@ -100,6 +102,8 @@ Options parse(int argc, char** argv)
             options.answersPerEvent = numbers(value), options.byReading = false;
         else if (name == "--xdotool-ms")
             options.xdotoolMs = numbers(value);
+        else if (name == "--lent")
+            options.lent = value == "1";
         else if (name == "--from-other-window")
             options.fromOtherWindow = value != "0";
     }
@@ -137,13 +141,13 @@ private:
 
 // A report with every character the key syntax reserves and the layout's own letters, and runs of
 // dead-key characters apart (those of the Wine-window tests, which went wrong where packed ones did not).
-std::string reportFor(const std::string& layout)
+std::string reportFor(const std::string& layout, bool lent)
 {
-    const std::string name = layout == "de" ? "(2){x}[y]~+%@\\|äöüß€^`´êÊé ^x `´ éèêÊ Île.scx"
-                             : layout == "fr" ? "(3){x}[y]~+%@\\|àçèù€êëô Forêt Noël ô^~ Ève.scx"
-                             : layout == "es" ? "(3){x}[y]~+%@\\|ñáéÜ^` á é í ó ú Ü ^` ¨.scx"
-                                              : "(4){x}[y]~+^%@\\|.scx";
-    return composeReportLine(name, "All Maps", "15/12/2026 14:05:09",
+    const std::string name = layout == "de"   ? "(2){x}[y]~+%@\\|äöüß€^`´êÊé ^x `´ éèêÊ Île"
+                             : layout == "fr" ? "(3){x}[y]~+%@\\|àçèù€êëô Forêt Noël ô^~ Ève"
+                             : layout == "es" ? "(3){x}[y]~+%@\\|ñáéÜ^` á é í ó ú Ü ^` ¨"
+                                              : "(4){x}[y]~+^%@\\|";
+    return composeReportLine(name + (lent ? "Москва서킷" : "") + ".scx", "All Maps", "15/12/2026 14:05:09",
                              "(8)The Hunters of Nordic Valley 2.1.scm");
 }
 
@@ -254,7 +258,7 @@ int main(int argc, char** argv)
         if (options.fromOtherWindow)
             other.emplace(wine, "Zelvane");
         windows.ActivateWindow("Brood War");
-        const std::string line = reportFor(layout);
+        const std::string line = reportFor(layout, options.lent);
         const std::string expected = typable(line);
         std::printf("%-3s report of %zu characters\n", layout.c_str(), expected.size());
         std::vector<Contestant> contestants;

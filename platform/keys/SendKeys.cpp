@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <set>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -18,15 +19,16 @@ namespace {
 constexpr std::string_view kCaption = "SendKeys";
 constexpr int kMaxRepeat = 1000;
 
-// Stands for a byte that is not part of valid UTF-8: it is a character, but no layout has a key for it.
-constexpr char32_t kNoKey = 0xFFFFFFFF;
-
 // Control characters are not text: typed through the layout they would press Return, Tab, Escape or
 // Backspace, so a file name could act on the receiving window. They have no key here.
 bool isControl(char32_t c)
 {
     return c < 0x20 || (c >= 0x7F && c <= 0x9F);
 }
+
+// Stands for bytes that are no text (a byte that is not part of valid UTF-8, or text read from such bytes
+// elsewhere): there is no character to type.
+constexpr char32_t kReplacement = 0xFFFD;
 
 // The characters of a key text with the byte offset each starts at (one extra offset marks the end).
 struct Decoded {
@@ -41,7 +43,7 @@ Decoded decode(const std::string& bytes)
     while (at < bytes.size()) {
         const Utf8Char ch = decodeUtf8(std::string_view(bytes).substr(at));
         decoded.starts.push_back(at);
-        decoded.chars.push_back(ch.valid ? ch.code : kNoKey);
+        decoded.chars.push_back(ch.valid ? ch.code : kReplacement);
         at += ch.length;
     }
     decoded.starts.push_back(at);
@@ -262,9 +264,11 @@ private:
     {
         switch (key.kind) {
         case Key::Kind::Character: {
-            const bool text = key.character != kNoKey && !isControl(key.character);
+            const bool text = key.character != kReplacement && !isControl(key.character);
             std::optional<KeyUnit> keys = text ? m_keyboard.keysFor(key.character) : std::nullopt;
-            if (!keys)
+            // One box says all there is to say about a character: a name that repeats it (or a run of
+            // bytes that are no text) would otherwise bring up a flood of them.
+            if (!keys && m_boxed.insert(key.character).second)
                 m_plan.boxes.emplace_back("Invalid KeyName");
             return keys;
         }
@@ -285,6 +289,7 @@ private:
     std::size_t m_at = 0;
     KeyPlan m_plan;
     HeldModifiers m_modifiers;
+    std::set<char32_t> m_boxed;
 };
 
 // A plan typed on the keyboard that planned it, which stays in its typing job until this is destroyed.

@@ -1,5 +1,6 @@
 #include "platform/x11/KeyPacer.h"
 
+#include <algorithm>
 #include <thread>
 #include <utility>
 
@@ -25,6 +26,8 @@ void KeyPacer::startJob(bool answers)
     m_due = true;
     m_catchUpAhead = true;
     m_sinceSettle = 0;
+    m_events = 0;
+    m_settledAt = 0;
 }
 
 bool KeyPacer::beforeUnit()
@@ -47,9 +50,25 @@ void KeyPacer::beforeAltGrChange()
     settle();
 }
 
+// Only the keys up to the code's last one must have become characters: those after it do not change with
+// it. But the receiver always gets two answers' time, which it needs to read the new map before the key
+// that follows it (without them Wine 8 lost the character now and then).
+void KeyPacer::beforeMappingChange(long upTo)
+{
+    if (upTo >= m_events) {
+        settle();
+        return;
+    }
+    const long pending = std::max(0L, upTo - m_settledAt);
+    if (m_answers)
+        m_answers = m_catchUp(2 + m_pacing.answersPerEvent * static_cast<int>(pending));
+    std::this_thread::sleep_for(m_answers ? m_pacing.afterAnswers : m_pacing.unansweredPause);
+}
+
 void KeyPacer::afterEvents(int events)
 {
     m_sinceSettle += events;
+    m_events += events;
     if (m_pacing.pause.count() > 0)
         std::this_thread::sleep_for(m_pacing.pause);
 }
@@ -63,6 +82,7 @@ void KeyPacer::settle()
     std::this_thread::sleep_for(m_answers ? m_pacing.afterAnswers : m_pacing.unansweredPause);
     m_due = false;
     m_sinceSettle = 0;
+    m_settledAt = m_events;
 }
 
 } // namespace zelvane::x11

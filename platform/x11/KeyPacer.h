@@ -37,6 +37,17 @@ KeyPacing pacingFor(EventReading reading, KeyPacing pacing);
 // key event makes at most two messages (the key, and the character it is turned into): so 2 + 4 answers
 // per key event sent since the last catch-up, of which a receiver that has emptied its queue answers the
 // rest one wake-up at a time.
+//
+// A character that no key makes goes out on a key code lent to it (x11/SpareKeys). Wine reads a new map
+// when the MappingNotify comes in with its X events (Wine 8.0's winex11 keyboard.c: X11DRV_MappingNotify
+// refreshes Xlib's map and rebuilds its key tables; Wine 10.0 measured alike), but turns a key into a
+// character as the program takes it from its queue, with the map it holds then. So before a lent code's
+// keysym changes (lent again to another character, or given back at the end) the keys typed through it
+// must have become characters: a catch-up counting the key events up to the code's last key, not those
+// after it, which the change leaves alone. And always two answers first, even for a code that typed nothing
+// yet: mapped while Wine was still busy reading, the character was lost now and then on Wine 8, and lending
+// every code at once before the first key lost them all. So each code is lent as its character comes
+// (bench/wine/wine-report.md).
 class KeyPacer final {
 public:
     // `catchUp(answers)` waits until the receiver has answered that many pings in a row; false when it
@@ -57,6 +68,11 @@ public:
     void afterUnit(bool composed);
     // Before AltGr goes down or up.
     void beforeAltGrChange();
+    // Before a key code is mapped to another keysym, or given back, when the keys sent through it end with
+    // the `upTo`th key event of the job (0 for none).
+    void beforeMappingChange(long upTo);
+    // The key events sent in this job so far.
+    long eventsSent() const { return m_events; }
     // After `events` key events have reached the server together.
     void afterEvents(int events);
 
@@ -71,6 +87,8 @@ private:
     bool m_due = false; // the next unit waits for the receiver first
     bool m_catchUpAhead = true;
     int m_sinceSettle = 0; // key events sent since the last catch-up
+    long m_events = 0;     // key events sent in this job
+    long m_settledAt = 0;  // of them, those sent before the last catch-up
 };
 
 } // namespace zelvane::x11

@@ -40,6 +40,19 @@ bool isDeadKeyPair(const KeyUnit& unit)
     return unit.size() > 1;
 }
 
+bool usesLentKey(const KeyUnit& unit)
+{
+    return std::ranges::any_of(unit, [](const KeyStroke& stroke) { return stroke.key >= x11::LentKeyBase; });
+}
+
+std::vector<unsigned> keycodesOf(const std::vector<x11::KeyLevel>& levels)
+{
+    std::vector<unsigned> keycodes;
+    for (const x11::KeyLevel& level : levels)
+        keycodes.push_back(level.keycode);
+    return keycodes;
+}
+
 bool hasXTest(Display* display)
 {
     int event = 0;
@@ -72,6 +85,8 @@ bool X11KeySink::connect()
 bool X11KeySink::beginTyping()
 {
     releaseAll();
+    m_spare.reset();
+    m_lentUse.clear();
     m_keymap.reset();
     m_choice.reset();
     m_focus = None; // until keepFocus() names the window of this job
@@ -89,6 +104,8 @@ bool X11KeySink::beginTyping()
         return false;
     m_choice.emplace(m_keymap->levels(), x11::DeadKeys::userLocale());
     m_playerKeys.emplace(m_connection->display());
+    if (!m_events)
+        m_spare.emplace(m_connection->display(), keycodesOf(m_keymap->levels()));
     waitForUserModifiers();
     return true;
 }
@@ -105,7 +122,12 @@ void X11KeySink::waitForUserModifiers() const
 
 std::optional<KeyUnit> X11KeySink::keysFor(char32_t ch)
 {
-    return m_choice ? m_choice->keysFor(ch) : std::nullopt;
+    if (!m_choice)
+        return std::nullopt;
+    if (std::optional<KeyUnit> keys = m_choice->keysFor(ch))
+        return keys;
+    const std::optional<unsigned> lent = m_spare ? m_spare->reserve(ch) : std::nullopt;
+    return lent ? std::optional<KeyUnit>(KeyUnit{KeyStroke{*lent}}) : std::nullopt;
 }
 
 std::optional<KeyUnit> X11KeySink::keysFor(NamedKey key)
@@ -162,15 +184,17 @@ void X11KeySink::keepFocus()
                      x11::pingWindow(*m_connection, m_focus, PingWait));
 }
 
-// An AltGr change or a dead key makes the receiver catch up; past the last of them nothing does.
+// An AltGr change or a dead key makes the receiver catch up; past the last of them nothing does, unless a
+// key code is lent: the receiver catches up before it is given back, at the end.
 void X11KeySink::expect(const std::vector<KeyUnit>& units)
 {
     const auto needsOne = [](const KeyUnit& unit) {
         return isDeadKeyPair(unit) || std::ranges::any_of(unit, &KeyStroke::altGr);
     };
     const auto last = std::ranges::find_if(units.rbegin(), units.rend(), needsOne);
+    const bool lends = std::ranges::any_of(units, usesLentKey);
     m_unit = 0;
-    m_unitsToLastCatchUp = static_cast<std::size_t>(units.rend() - last);
+    m_unitsToLastCatchUp = lends ? units.size() : static_cast<std::size_t>(units.rend() - last);
 }
 
 // AltGr still down will be let go of, after a catch-up.
@@ -224,13 +248,18 @@ void X11KeySink::endTyping()
     if (m_keymap)
         setAltGr(false);
     releaseAll();
+    if (m_spare && m_spare->anyLent())
+        m_pacer.beforeMappingChange(lastLentUse());
+    m_spare.reset(); // gives the key codes back
+    m_lentUse.clear();
     m_keymap.reset();
     m_trap.reset();
 }
 
+// A stop signal while key codes are lent ends the job here, and the program once they are back.
 bool X11KeySink::type(const KeyUnit& keys)
 {
-    if (!m_keymap)
+    if (!m_keymap || x11::SpareKeys::stopAsked())
         return false;
     m_pacer.setCatchUpAhead(catchUpAhead());
     ++m_unit;
@@ -249,16 +278,41 @@ bool X11KeySink::typeStroke(const KeyStroke& stroke)
 {
     if (!setAltGr(stroke.altGr))
         return false;
+    const bool lent = stroke.key >= x11::LentKeyBase;
+    if (lent && !lendKey(stroke.key))
+        return false;
     const auto shift = stroke.shift ? m_keymap->shiftKey() : std::nullopt;
     const bool shiftHere = shift && !isHeld(*shift);
     if (shiftHere)
         queue(*shift, true);
-    const auto keycode = static_cast<KeyCode>(stroke.key);
+    const auto keycode = lent ? m_spare->keycodeOf(stroke.key) : static_cast<KeyCode>(stroke.key);
     queue(keycode, true);
     queue(keycode, false);
     if (shiftHere)
         queue(*shift, false);
-    return flush();
+    const bool sent = flush();
+    if (lent)
+        m_lentUse[keycode] = m_pacer.eventsSent();
+    return sent;
+}
+
+// A code is lent to a character as it comes, once the receiver has turned the keys typed through it before
+// (for another character) into theirs.
+bool X11KeySink::lendKey(unsigned key)
+{
+    if (m_spare->isMapped(key))
+        return true;
+    const auto used = m_lentUse.find(m_spare->keycodeOf(key));
+    m_pacer.beforeMappingChange(used == m_lentUse.end() ? 0 : used->second);
+    return stillFocused() && m_spare->lend(key);
+}
+
+long X11KeySink::lastLentUse() const
+{
+    long last = 0;
+    for (const auto& [keycode, events] : m_lentUse)
+        last = std::max(last, events);
+    return last;
 }
 
 // AltGr stays down from one key that needs it to the next that does not, and the receiver must have

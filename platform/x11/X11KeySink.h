@@ -4,20 +4,23 @@
 #include "platform/x11/KeyChoice.h"
 #include "platform/x11/KeyPacer.h"
 #include "platform/x11/PlayerKeys.h"
+#include "platform/x11/SpareKeys.h"
 #include "platform/x11/X11Display.h"
 #include "platform/x11/XkbKeymap.h"
 
 #include <functional>
+#include <map>
 #include <optional>
 #include <vector>
 
 namespace zelvane {
 
 // Synthesizes key events with XTEST on the display named by $DISPLAY, choosing keys from the layout
-// in effect when a typing job begins, paced by x11::KeyPacer. Keys are never remapped: a character the
-// layout cannot type has no keys. Each batch of key events goes out once the player has let go of the
-// keys in its way (x11::PlayerKeys), and, through XTEST, in one step with the check that the job's window
-// has the focus (x11::ServerGrab).
+// in effect when a typing job begins, paced by x11::KeyPacer. A character that no key or dead-key pair of
+// the layout makes goes out on a key code that the layout leaves free (x11::SpareKeys), except on another
+// route, whose keyboard map is not ours to change: there it has no keys. Each batch of key events goes out
+// once the player has let go of the keys in its way (x11::PlayerKeys), and, through XTEST, in one step with
+// the check that the job's window has the focus (x11::ServerGrab).
 class X11KeySink final : public KeySink {
 public:
     // Where the key events go instead of XTEST (another route to the same server, whose keys are then
@@ -51,6 +54,8 @@ private:
     bool stillFocused();
     bool catchUpAhead() const;
     bool typeStroke(const KeyStroke& stroke);
+    bool lendKey(unsigned key);
+    long lastLentUse() const;
     bool setAltGr(bool down);
     void queue(KeyCode keycode, bool down);
     bool flush();
@@ -66,6 +71,8 @@ private:
     std::optional<x11::XkbKeymap> m_keymap;
     std::optional<x11::KeyChoice> m_choice;
     std::optional<x11::PlayerKeys> m_playerKeys;
+    std::optional<x11::SpareKeys> m_spare; // on the XTEST route only
+    std::map<KeyCode, long> m_lentUse;     // each lent code's last key, as the pacer counts events
     std::vector<KeyCode> m_held;
     std::vector<std::pair<KeyCode, bool>>
         m_queued;            // key events not yet passed on, and whether each is a press

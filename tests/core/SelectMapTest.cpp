@@ -55,6 +55,35 @@ TEST_F(SelectMapTest, ReportsEachPickNamingThePriorOne)
     EXPECT_EQ(registry.PriorMap, "(8)Big.scm");
 }
 
+// Names are the file system's bytes: UTF-8 is typed as it is, and a name that is not (archives made on
+// Korean or Western Windows unpack to CP949 or 1252 names) as the text it is in the code page that makes
+// it text; bytes that are text in none become U+FFFD, which the keyboard leaves out with one box. The
+// prior map is read alike, and kept as its bytes.
+TEST_F(SelectMapTest, NamesThatAreNotUtf8AreReportedAsTheTextTheyAre)
+{
+    const struct {
+        const char* name;
+        std::string bytes;
+        std::string text;
+    } cases[] = {
+        {"UTF-8 stays, even where it would read as Korean", "(2)Caf\xC3\xA9 \xC3\xA9t\xC3\xA9.scx",
+         "(2)Café été.scx"},
+        {"CP949", "(4)\xbc\xad\xc5\xb6.scx", "(4)서킷.scx"},
+        {"1252", "(2)Caf\xE9.scx", "(2)Café.scx"},
+        {"neither", std::string(3, '\x90') + ".\x90.scx", "\uFFFD\uFFFD\uFFFD.\uFFFD.scx"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        view.maps = {"/g/maps/" + c.bytes};
+        random.script = {0, 0};
+        keyboard.typed.clear();
+        procedures.SelectMap();
+        procedures.SelectMap();
+        EXPECT_EQ(keyboard.typed.back(), reportFor(c.text, view.filter, c.text));
+        EXPECT_EQ(registry.PriorMap, c.bytes);
+    }
+}
+
 TEST_F(SelectMapTest, CopyQuestionDecidesTheCopyButTheReportGoesEitherWay)
 {
     TempDir game;

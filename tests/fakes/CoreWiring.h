@@ -6,6 +6,7 @@
 #include "fakes/FakeMainView.h"
 #include "fakes/FakeServices.h"
 #include "fakes/FakeStore.h"
+#include "platform/iconv/IconvCodePages.h"
 #include "platform/posix/PosixFileSystem.h"
 
 #include <type_traits>
@@ -34,10 +35,11 @@ template <typename ShellType> struct CoreWiringWith {
     FakeKeyTyper keyboard;
     FakeNotice notice;
     FakeGameFolders gameFolders;
+    IconvCodePages codePages;
     FScRegistry registry{store, dialogs, view, gameFolders};
-    FCommonProcedures procedures{
-        registry, view, view,
-        MapServices{fileSystem, shell, dialogs, clock, random, windows, keyboard, notice, gameFolders}};
+    FCommonProcedures procedures{registry, view, view,
+                                 MapServices{fileSystem, shell, dialogs, clock, random, windows, keyboard,
+                                             notice, gameFolders, codePages}};
 };
 
 using CoreWiring = CoreWiringWith<FakeShell>;

@@ -91,10 +91,9 @@ struct FakeApp {
     IsolatedArchives archives{ZELVANE_TEST_ARCHIVE_READER};
     IconvCodePages codePages;
     EditionFolders gameFolders{[this] { return prefixes(); }};
-    const MapServices mapServices{fileSystem, shell,    dialogs, clock,      random,
-                                  windows,    keyboard, notice,  gameFolders};
-    AppServices services{mapServices, store,     gameLocator,
-                         archives,    codePages, programCore(store, dialogs, mapServices)};
+    const MapServices mapServices{fileSystem, shell,    dialogs, clock,       random,
+                                  windows,    keyboard, notice,  gameFolders, codePages};
+    AppServices services{mapServices, store, gameLocator, archives, programCore(store, dialogs, mapServices)};
 };
 
 } // namespace zelvane::testing

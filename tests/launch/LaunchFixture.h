@@ -100,10 +100,10 @@ protected:
     IsolatedArchives m_archives{ZELVANE_TEST_ARCHIVE_READER};
     IconvCodePages m_codePages;
     EditionFolders m_gameFolders;
-    const MapServices m_mapServices{m_fileSystem, m_shell,    m_dialogs, m_clock,      m_random,
-                                    m_windows,    m_keyboard, m_notice,  m_gameFolders};
-    AppServices m_services{m_mapServices, m_store,     m_locator,
-                           m_archives,    m_codePages, programCore(m_store, m_dialogs, m_mapServices)};
+    const MapServices m_mapServices{m_fileSystem, m_shell,    m_dialogs, m_clock,       m_random,
+                                    m_windows,    m_keyboard, m_notice,  m_gameFolders, m_codePages};
+    AppServices m_services{m_mapServices, m_store, m_locator, m_archives,
+                           programCore(m_store, m_dialogs, m_mapServices)};
 };
 
 } // namespace zelvane::testing

@@ -39,8 +39,8 @@ protected:
             }
         }
         EXPECT_TRUE(writeDataArchive(game / "StarDat.mpq", {map.tileset}));
-        m_services = std::make_unique<AppServices>(AppServices{
-            services, store, gameLocator, reader ? *reader : archives, codePages, services.buildCore});
+        m_services = std::make_unique<AppServices>(
+            AppServices{services, store, gameLocator, reader ? *reader : archives, services.buildCore});
         m_window = std::make_unique<Tmainform>(*m_services);
         m_window->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "WineSession.h"
+#include "xserver/KeyboardMapping.h"
 #include "xserver/PrivateServerTest.h"
 
 #include "core/CommonProcedures.h"
@@ -12,15 +13,20 @@
 #include "fakes/FakeMainView.h"
 #include "fakes/FakeServices.h"
 #include "fakes/FakeStore.h"
+#include "platform/iconv/IconvCodePages.h"
 #include "platform/keys/SendKeys.h"
 #include "platform/posix/PosixFileSystem.h"
+#include "platform/x11/Polling.h"
 #include "platform/x11/WindowReading.h"
 #include "platform/x11/X11KeySink.h"
 #include "platform/x11/X11WindowActivator.h"
 
+#include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <thread>
 #include <utility>
 
 namespace zelvane::testing {
@@ -93,12 +99,19 @@ protected:
         PrivateServerTest::SetUpTestSuite();
         if (s_server)
             s_wine = WineSession::start(*s_server);
+        // Key codes are lent with a record of them, kept in the suite's own state folder.
+        s_state = std::make_unique<TempDir>();
+        ::setenv("XDG_STATE_HOME", s_state->path().c_str(), 1);
     }
     static void TearDownTestSuite()
     {
+        ::unsetenv("XDG_STATE_HOME");
+        s_state.reset();
         s_wine.reset();
         PrivateServerTest::TearDownTestSuite();
     }
+
+    static std::string record() { return *s_state / "zelvane/spare-keys"; }
 
     void SetUp() override
     {
@@ -141,6 +154,7 @@ protected:
     }
 
     static inline std::unique_ptr<WineSession> s_wine;
+    static inline std::unique_ptr<TempDir> s_state;
 
     FakeStore store;
     Boxes dialogs;
@@ -154,42 +168,44 @@ protected:
     SendKeysTyper keyboard{keySink, dialogs};
     FakeNotice notice;
     FakeGameFolders gameFolders;
+    IconvCodePages codePages;
     FScRegistry registry{store, dialogs, view, gameFolders};
-    FCommonProcedures procedures{
-        registry, view, view,
-        MapServices{fileSystem, shell, dialogs, clock, random, windows, keyboard, notice, gameFolders}};
+    FCommonProcedures procedures{registry, view, view,
+                                 MapServices{fileSystem, shell, dialogs, clock, random, windows, keyboard,
+                                             notice, gameFolders, codePages}};
 };
 
-// Every character a person can type on the layout arrives, dead-key characters too (^ ` ´ on de exist
-// only as dead keys); one that no key makes is left out with its box.
+// Every character arrives: those a person can type on the layout, dead-key characters too (^ ` ´ on de
+// exist only as dead keys), and those no key makes (Korean, Cyrillic on a Latin layout, € on us) through a
+// key code lent for the report; the keyboard map is as it was afterwards.
 TEST_F(ReportInWine, ReportsArriveExactOnEachLayout)
 {
     struct Case {
         std::vector<std::string> layout;
         std::string mapName;
-        std::string missing = {};
+        std::string priorMap = {};
     };
     const Case cases[] = {
-        {{"us"}, "(4)Lost {Temple}[v2] ~+^%@\\|.scx"}, {{"de"}, "(2)Größe {x}[y] ~+%@\\|äöüß€.scx"},
-        {{"de"}, "(4)Lost^x `´ éèêÊ Île.scx"},         {{"fr"}, "(2)Forêt Noël ô^~ Ève.scx"},
-        {{"es"}, "(2)Montaña á é í ó ú Ü ^` ¨.scx"},   {{"de"}, "(2)Moskva я ê.scx", "я"},
+        {{"us"}, "(4)Lost {Temple}[v2] ~+^%@\\|.scx"},
+        {{"de"}, "(2)Größe {x}[y] ~+%@\\|äöüß€.scx"},
+        {{"de"}, "(4)Lost^x `´ éèêÊ Île.scx"},
+        {{"fr"}, "(2)Forêt Noël ô^~ Ève.scx"},
+        {{"es"}, "(2)Montaña á é í ó ú Ü ^` ¨.scx"},
+        {{"us"}, "(4)서킷브레이커.scx", "(2)Москва €1.scx"},
+        {{"de"}, "(4)서킷브레이커.scx", "(2)Москва €1.scx"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.layout[0] + " " + c.mapName);
         ASSERT_TRUE(server().setKeyboard(c.layout));
-        registry.PriorMap.clear();
+        const std::vector<KeySym> before = keyboardMapping(display());
+        registry.PriorMap = c.priorMap;
         dialogs.recorded.shown.clear();
         WineReceiver game(wine(), "Brood War");
         ASSERT_TRUE(game.ready());
-        std::size_t missing = 0;
-        for (int i = 0; i < 2; ++i) {
-            std::string expected = selectMap(c.mapName);
-            for (auto at = expected.find(c.missing); !c.missing.empty() && at != std::string::npos;
-                 at = expected.find(c.missing), ++missing)
-                expected.erase(at, c.missing.size());
-            EXPECT_EQ(game.nextLine(), expected);
-        }
-        EXPECT_EQ(keyBoxes(), std::vector<std::string>(missing, "Invalid KeyName"));
+        for (int i = 0; i < 2; ++i)
+            EXPECT_EQ(game.nextLine(), selectMap(c.mapName));
+        EXPECT_EQ(keyBoxes(), std::vector<std::string>{});
+        EXPECT_EQ(keyboardMapping(display()), before);
     }
 }
 
@@ -209,6 +225,22 @@ TEST_F(ReportInWine, ReachesTheLaterEditionsProgramByTheDefaultWindowName)
     registry.LoadSettings();
     ASSERT_EQ(registry.WindowName, kDefaultWindowName);
     EXPECT_EQ(game.nextLine(), selectMap("(2)Shipped.scm", registry.WindowName));
+}
+
+// A name from an archive made on Korean Windows is CP949, not UTF-8: it arrives as its Korean text. Bytes
+// that are text in no code page are left out, with one box for all of them.
+TEST_F(ReportInWine, NamesThatAreNotUtf8ArriveAsTheTextTheyAre)
+{
+    WineReceiver game(wine(), "Brood War");
+    ASSERT_TRUE(game.ready());
+    const std::string korean = "(4)\xbc\xad\xc5\xb6\xba\xea\xb7\xb9\xc0\xcc\xc4\xbf.scx";
+    selectMap(korean);
+    const std::string time = "15/12/2026 14:05:09";
+    EXPECT_EQ(game.nextLine(), composeReportLine("(4)서킷브레이커.scx", view.filter, time, kNoPriorMap));
+    const std::string undecodable = std::string(199, '\x90') + ".\x90.scx";
+    selectMap(undecodable);
+    EXPECT_EQ(game.nextLine(), composeReportLine("..scx", view.filter, time, "(4)서킷브레이커.scx"));
+    EXPECT_EQ(keyBoxes(), std::vector<std::string>{"Invalid KeyName"});
 }
 
 TEST_F(ReportInWine, ReachesTheWindowBehindAnotherMinimisedOrInAVirtualDesktop)
@@ -270,8 +302,9 @@ TEST_F(ReportInWine, BoxesForMissingCharactersComeFirstAndCostNothingElse)
             windows.ActivateWindow("Chat");
     };
 
-    std::string expected = selectMap("(2)Köln ß.scx");
-    for (const std::string missing : {"ö", "ß"})
+    // Control characters are no text to type; ö and ß go through lent key codes on us.
+    std::string expected = selectMap("(2)Köln\t ß\x1b.scx");
+    for (const std::string missing : {"\t", "\x1b"})
         expected.erase(expected.find(missing), missing.size());
     EXPECT_EQ(game.nextLine(), expected);
     EXPECT_EQ(keyBoxes(), (std::vector<std::string>{"Invalid KeyName", "Invalid KeyName"}));
@@ -285,17 +318,51 @@ TEST_F(ReportInWine, StopsWithNothingSentElsewhereWhenTheWindowLosesTheFocus)
     ASSERT_TRUE(game.ready() && chat.ready());
     // Once the first line has arrived whole, another window takes the focus.
     FocusThief thief(keySink, [&] {
-        EXPECT_EQ(game.nextLine(), "Hello");
+        EXPECT_EQ(game.nextLine(), "Hellö서");
         windows.ActivateWindow("Chat");
     });
     SendKeysTyper typer(thief, dialogs);
     ASSERT_EQ(windows.ActivateWindow("Brood War"), Activation::Focused);
+    const std::vector<KeySym> before = keyboardMapping(display());
 
-    EXPECT_FALSE(typer.SendKeys("Hello~, world~", false));
+    EXPECT_FALSE(typer.SendKeys("Hellö서~, wörld서~", false));
+    EXPECT_EQ(keyboardMapping(display()), before) << "the lent key codes are back";
     pressEnterIn("Chat");
     EXPECT_EQ(chat.nextLine(), "");
     pressEnterIn("Brood War");
     EXPECT_EQ(game.nextLine(), "");
+}
+
+// Ended mid-report by SIGTERM, the program puts the lent key codes back first; killed, it cannot, and its
+// next start does, from the record it left.
+TEST_F(ReportInWine, TheMapIsPutBackOnATermSignalAndAtTheNextStartAfterAKill)
+{
+#ifndef ZELVANE_BENCH_X11
+    GTEST_SKIP() << "the benchmarks are not built (ZELVANE_BUILD_BENCH)";
+#else
+    WineReceiver game(wine(), "Brood War");
+    ASSERT_TRUE(game.ready());
+    const std::vector<KeySym> before = keyboardMapping(display());
+    std::vector<std::string> environment = server().environment();
+    environment.push_back("XDG_STATE_HOME=" + s_state->path());
+    std::string text;
+    for (int i = 0; i < 300; ++i)
+        text += "서킷브레이커";
+    for (int signal : {SIGTERM, SIGKILL}) {
+        SCOPED_TRACE(signal == SIGTERM ? "SIGTERM" : "SIGKILL");
+        ChildProcess program({ZELVANE_BENCH_X11, "type", "Brood War", text}, environment);
+        ASSERT_TRUE(x11::pollUntil(10s, [] { return std::ifstream(record()).good(); }));
+        std::this_thread::sleep_for(100ms);
+        EXPECT_EQ(program.endWith(signal), signal);
+        if (signal == SIGKILL) {
+            EXPECT_NE(keyboardMapping(display()), before) << "killed with the codes lent";
+            ChildProcess next({ZELVANE_BENCH_X11, "type", "No such window", "x"}, environment);
+            EXPECT_FALSE(next.succeeded());
+        }
+        EXPECT_EQ(keyboardMapping(display()), before);
+        EXPECT_FALSE(std::ifstream(record()).good());
+    }
+#endif
 }
 
 } // namespace

@@ -115,4 +115,13 @@ bool ChildProcess::succeeded()
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+int ChildProcess::endWith(int signal)
+{
+    int status = 0;
+    if (m_pid <= 0 || ::kill(m_pid, signal) != 0 || ::waitpid(m_pid, &status, 0) != m_pid)
+        return -1;
+    m_pid = -1;
+    return WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+}
+
 } // namespace zelvane::testing

@@ -27,6 +27,8 @@ public:
     std::optional<std::string> readLine(std::chrono::milliseconds timeout);
     // Waits for the program to end on its own; true when it exited with status 0.
     bool succeeded();
+    // Sends `signal` and waits for the program to end: the signal that ended it, or 0 when it exited.
+    int endWith(int signal);
 
 private:
     pid_t m_pid = -1;

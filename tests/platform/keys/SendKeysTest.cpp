@@ -135,10 +135,10 @@ const std::vector<Case>& cases()
          "a\rb\x1b\t\x7f",
          {"char:a", "char:b"},
          {kInvalidKeyName, kInvalidKeyName, kInvalidKeyName, kInvalidKeyName}},
-        {"character without a key between braces has its box too",
-         "{Ø}{Ø 2}b",
+        {"character without a key between braces has its box too, once",
+         "{Ø}{Ø 2}bØ",
          {"char:b"},
-         {kInvalidKeyName, kInvalidKeyName},
+         {kInvalidKeyName},
          true,
          U"Ø"},
         {"byte that is not UTF-8",
@@ -146,11 +146,15 @@ const std::vector<Case>& cases()
          "b",
          {"char:a", "char:b"},
          {kInvalidKeyName}},
-        {"each byte of a broken sequence is one character",
+        {"bytes that are no text, broken sequences too, have one box for all",
          "\xE2\x82"
          "a\xED\xA0\x80\xC0\xAF",
          {"char:a"},
-         std::vector<std::string>(7, kInvalidKeyName)},
+         {kInvalidKeyName}},
+        {"a replacement character stands for bytes that were no text",
+         "a\uFFFD\xFF",
+         {"char:a"},
+         {kInvalidKeyName}},
         {"byte that is not UTF-8 between braces", "{\xFF}", {}, {kInvalidKeyName}},
         {"open brace never closed stops typing", "a{b~", {"char:a"}, {kNoClose}, false},
         {"early stop releases what is held",
@@ -278,7 +282,7 @@ TEST(EscapeKeys, TypesEveryCharacterAsItself)
     struct Text {
         std::string text;
         std::u32string typed;
-        int bytesNotUtf8 = 0;
+        int boxes = 0; // one for all the bytes that are not UTF-8
     };
     const std::vector<Text> texts{
         {"(4)Lost{F4}%x~.scx", U"(4)Lost{F4}%x~.scx"},
@@ -290,7 +294,7 @@ TEST(EscapeKeys, TypesEveryCharacterAsItself)
         {"{{}}}", U"{{}}}"},
         {"{ENTER}{a 3}", U"{ENTER}{a 3}"},
         {"Zürich€ 😀", U"Zürich€ 😀"},
-        {"a\xFF{\xE2\x82}b", U"a{}b", 3},
+        {"a\xFF{\xE2\x82}b", U"a{}b", 1},
     };
     for (const Text& t : texts) {
         SCOPED_TRACE(t.text);
@@ -304,7 +308,7 @@ TEST(EscapeKeys, TypesEveryCharacterAsItself)
             expected.push_back(RecordingKeySink::charEvent(ch));
         expected.push_back("key:Enter");
         EXPECT_EQ(typist.keyboard.events, expected);
-        EXPECT_EQ(typist.dialogs.shown.size(), static_cast<std::size_t>(t.bytesNotUtf8));
+        EXPECT_EQ(typist.dialogs.shown.size(), static_cast<std::size_t>(t.boxes));
         typist.expectCleanEnd();
     }
 }
@@ -325,7 +329,7 @@ TEST(TypingJob, ShowsEveryBoxWhenPreparedAndTypesOnlyWhenTold)
         t.keyboard.missing = {U'ö'};
         std::unique_ptr<TypingJob> job = t.typer.prepare("Köln ö~");
         ASSERT_TRUE(job);
-        EXPECT_EQ(t.boxes(), (std::vector<std::string>{kInvalidKeyName, kInvalidKeyName}));
+        EXPECT_EQ(t.boxes(), std::vector<std::string>{kInvalidKeyName}) << "one box for the character";
         EXPECT_TRUE(t.keyboard.events.empty());
         EXPECT_EQ(t.keyboard.ends, 0) << "the job holds the keyboard until it is done";
         if (typed) {
@@ -335,7 +339,7 @@ TEST(TypingJob, ShowsEveryBoxWhenPreparedAndTypesOnlyWhenTold)
         job.reset();
         const Events events{"char:K", "char:l", "char:n", "char: ", "key:Enter"};
         EXPECT_EQ(t.keyboard.events, typed ? events : Events{});
-        EXPECT_EQ(t.boxes().size(), 2u);
+        EXPECT_EQ(t.boxes().size(), 1u);
         t.expectCleanEnd();
     }
 }

@@ -13,6 +13,7 @@
 #include "platform/x11/X11KeySink.h"
 #include "platform/x11/XkbKeymap.h"
 #include "xserver/ChildProcess.h"
+#include "xserver/KeyboardMapping.h"
 #include "xserver/PrivateServerTest.h"
 
 #include <filesystem>
@@ -188,6 +189,28 @@ TEST_F(PortalKeySinkTest, APortalWithoutPersistenceAsksEachRunAndNoTokenIsKept)
                       "SelectDevices types=1 persist_mode=0 restore_token=", "Start", "Start answered"},
                      kTypedA, {"Close"}));
     EXPECT_FALSE(std::filesystem::exists(m_tokenFile));
+}
+
+// The keys the portal sends are read with the desktop's own keyboard map, which is not this program's to
+// change: a character that no key makes keeps its box there (one for the character), and no key code is lent.
+TEST_F(PortalKeySinkTest, CharactersNoKeyMakesKeepTheirBoxes)
+{
+    startPortal("2", "token-1");
+    const std::vector<KeySym> before = keyboardMapping(display());
+    PortalKeySink sink(m_tokenFile);
+    FakeDialogs dialogs;
+    std::unique_ptr<TypingJob> job = SendKeysTyper(sink, dialogs).prepare("a서€서~");
+    ASSERT_TRUE(job);
+    const FakeDialogs::Shown box{"SendKeys", "Invalid KeyName"};
+    EXPECT_EQ(dialogs.shown, (std::vector<FakeDialogs::Shown>{box, box}));
+    EXPECT_TRUE(job->allow().ok);
+    EXPECT_TRUE(job->type());
+    job.reset();
+    EXPECT_EQ(calls(),
+              joined({"Get version", "CreateSession",
+                      "SelectDevices types=1 persist_mode=2 restore_token=", "Start", "Start answered"},
+                     kTypedA));
+    EXPECT_EQ(keyboardMapping(display()), before);
 }
 
 TEST_F(PortalKeySinkTest, WithoutAPortalNothingIsTypedAndItSaysSo)

@@ -44,5 +44,29 @@ TEST(KeyPacer, CatchesUpEvery64EventsOnlyWhileACatchUpLiesAhead)
     EXPECT_EQ(catchUpsOf(60, 20, 40), (std::vector<int>{0, 16, 41}));
 }
 
+// Before a lent key code changes, the keys typed through it must have become characters, those after its
+// last one need not; a receiver reading per message needs 4 answers per event for that, as for a
+// catch-up. Two answers always, so that it reads the new map before the next key.
+TEST(KeyPacer, AMappingChangeWaitsForTheKeysUpToTheCodesLastOne)
+{
+    x11::KeyPacing pacing; // reads per message: 4 answers per event
+    pacing.afterAnswers = 0us;
+    std::vector<int> asked;
+    x11::KeyPacer pacer(pacing, [&](int answers) {
+        asked.push_back(answers);
+        return true;
+    });
+    pacer.startJob(true);
+    pacer.beforeUnit(); // the first key's catch-up: 2
+    pacer.afterEvents(10);
+    pacer.beforeMappingChange(0);  // a code that typed nothing yet: 2
+    pacer.afterEvents(10);         // its key, events 11 to 20
+    pacer.afterEvents(10);         // and plain keys after it
+    pacer.beforeMappingChange(20); // lent again: the 20 events up to its key, 2 + 80
+    pacer.beforeMappingChange(30); // given back after the last event: a whole catch-up, 2 + 120
+    pacer.beforeMappingChange(30); // nothing sent since: 2
+    EXPECT_EQ(asked, (std::vector<int>{2, 2, 82, 122, 2}));
+}
+
 } // namespace
 } // namespace zelvane

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "WitnessWindow.h"
+#include "xserver/KeyboardMapping.h"
 #include "xserver/PrivateServerTest.h"
 
 #include "fakes/FakeDialogs.h"
@@ -36,6 +37,10 @@ constexpr const char* Target = "Typing Target";
 
 class KeySinkTyping : public PrivateServerTest<false> {
 protected:
+    // Key codes are lent with a record of them, kept in the test's own state folder.
+    KeySinkTyping() { ::setenv("XDG_STATE_HOME", m_state.path().c_str(), 1); }
+    ~KeySinkTyping() override { ::unsetenv("XDG_STATE_HOME"); }
+
     void TearDown() override
     {
         if (s_server) {
@@ -43,6 +48,8 @@ protected:
             XSync(display(), False);
         }
     }
+
+    TempDir m_state;
 
     // Types into a fresh witness window under `layout` and returns what arrived; the job ends with an
     // Escape so that everything before it is known to have arrived.
@@ -147,8 +154,8 @@ TEST_F(KeySinkTyping, CharactersOnlyADeadKeyMakesTakeTheDeadKeyAndTheNextKey)
     }
 }
 
-// A plain X program composes the same pairs into the characters asked for: xterm, in a UTF-8 locale, writes
-// the line it received to a file.
+// A plain X program composes the same pairs into the characters asked for, and reads the characters
+// typed through a lent key code as they are: xterm, in a UTF-8 locale, writes the line it received to a file.
 TEST_F(KeySinkTyping, DeadKeyCharactersArriveComposedInAnXterm)
 {
     const std::string xterm = findProgram("xterm");
@@ -158,6 +165,7 @@ TEST_F(KeySinkTyping, DeadKeyCharactersArriveComposedInAnXterm)
         {"de", "Lost^x `´ éèêÊ Île"},
         {"fr", "Forêt Noël ô^~ Ève"},
         {"es", "Montaña á é í ó ú Ü ^` ¨"},
+        {"us", "(4)서킷브레이커 Москва €"},
     };
     for (const auto& [layout, line] : cases) {
         SCOPED_TRACE(layout);
@@ -186,29 +194,30 @@ TEST_F(KeySinkTyping, DeadKeyCharactersArriveComposedInAnXterm)
     }
 }
 
-TEST_F(KeySinkTyping, CharactersWithoutAnyKeysHaveNone)
+// A character that no key or dead-key pair makes goes out on a key code the layout leaves free, mapped to
+// its keysym (a named one where there is one) for the moment; the map is as it was afterwards.
+TEST_F(KeySinkTyping, CharactersWithoutAnyKeysGoThroughAFreeKeyCodeLentForTheJob)
 {
-    const std::pair<std::vector<std::string>, std::u32string> cases[] = {
-        {{"us"}, U"€яê"},
-        {{"de"}, U"я☃"},
+    const LayoutCase cases[] = {
+        {{"us"}, U"€яêя", {{"EuroSign", 0}, {"Cyrillic_ya", 0}, {"ecircumflex", 0}, {"Cyrillic_ya", 0}}},
+        {{"de"}, U"я☃서", {{"Cyrillic_ya", 0}, {"U2603", 0}, {"UC11C", 0}}},
     };
-    for (const auto& [layout, characters] : cases) {
-        SCOPED_TRACE(layout[0]);
-        // A lambda may capture a structured binding only from Clang 16 on.
-        const std::u32string& missing = characters;
-        auto keys = typed(layout, [&](KeySink& sink) {
-            EXPECT_TRUE(sink.keysFor(U'a'));
-            for (char32_t ch : missing)
-                EXPECT_FALSE(sink.keysFor(ch)) << static_cast<unsigned>(ch);
-        });
-        EXPECT_EQ(keysymsOf(keys), (std::vector<std::string>{"Escape"}));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.layout[0]);
+        ASSERT_TRUE(server().setKeyboard(c.layout));
+        const std::vector<KeySym> before = keyboardMapping(display());
+        auto expected = c.expected;
+        expected.push_back({"Escape", 0});
+        EXPECT_EQ(typed(c.layout, [&](KeySink& sink) { typeText(sink, c.text); }), expected);
+        EXPECT_EQ(keyboardMapping(display()), before);
+        EXPECT_FALSE(std::ifstream(m_state / "zelvane/spare-keys").good()) << "the record goes with the keys";
     }
 }
 
 TEST_F(KeySinkTyping, UsesOnlyTheCurrentGroupAndLeavesItAsItWas)
 {
     auto inFirstGroup = typed({"-layout", "us,ru"}, [](KeySink& sink) {
-        EXPECT_FALSE(sink.keysFor(U'я'));
+        EXPECT_GE(sink.keysFor(U'я')->front().key, x11::LentKeyBase) << "not the second group's key";
         typeText(sink, U"q");
     });
     EXPECT_EQ(keysymsOf(inFirstGroup), (std::vector<std::string>{"q", "Escape"}));
@@ -216,7 +225,7 @@ TEST_F(KeySinkTyping, UsesOnlyTheCurrentGroupAndLeavesItAsItWas)
     XkbLockGroup(display(), XkbUseCoreKbd, 1);
     XSync(display(), False);
     auto inSecondGroup = typed({"-layout", "us,ru"}, [](KeySink& sink) {
-        EXPECT_FALSE(sink.keysFor(U'q'));
+        EXPECT_GE(sink.keysFor(U'q')->front().key, x11::LentKeyBase) << "not the first group's key";
         typeText(sink, U"я");
     });
     EXPECT_EQ(keysymsOf(inSecondGroup), (std::vector<std::string>{"Cyrillic_ya", "Escape"}));

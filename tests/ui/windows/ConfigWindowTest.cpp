@@ -132,8 +132,8 @@ TEST_F(ConfigWindowTest, AnUnreadableSettingsFileIsNamedByTheCloseBoxAndNeverWri
     const std::string cut =
         "WINE REGISTRY Version 2\n\n[Software\\\\StarcraftZelvane\\\\Ver3.0 BETA] 1\n\"Starc";
     std::ofstream(userFile, std::ios::binary) << cut;
-    ProgramWindows onFiles = buildProgramWindows(AppServices{
-        services, files, gameLocator, archives, codePages, programCore(files, dialogs, services)});
+    ProgramWindows onFiles = buildProgramWindows(
+        AppServices{services, files, gameLocator, archives, programCore(files, dialogs, services)});
     onFiles.main->show();
     onFiles.main->Config1Click();
     ASSERT_TRUE(onFiles.config().isVisible());
