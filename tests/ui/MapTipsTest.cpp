@@ -78,6 +78,9 @@ protected:
     QString hover(int r)
     {
         // A tooltip fades out rather than going at once: the last one is gone before the pointer moves on.
+        // The pointer leaves the list first, so that neither the help event still due for the entry it
+        // rested on nor details read for that entry show its tip again meanwhile.
+        QTest::mouseMove(list(), QPoint(-4, -4));
         QToolTip::hideText();
         EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 2000));
         restPointerOn(*list(), r);
