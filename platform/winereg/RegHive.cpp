@@ -54,8 +54,9 @@ struct ProgramPath {
 // before every key.
 std::string separator(std::string_view before, const std::string& newline)
 {
+    // A last line that ends in a CR without its LF gets the LF: that CR begins its line end, it is not text.
     if (!before.ends_with('\n'))
-        return newline + newline;
+        return (before.ends_with('\r') ? std::string("\n") : newline) + newline;
     before.remove_suffix(1);
     return trim(before.substr(before.rfind('\n') + 1)).empty() ? "" : newline;
 }
