@@ -5,17 +5,23 @@
 //
 //   wine_report_bench [--reports N] [--load K] [--layouts us,de,fr] [--pauses-us 0,1000,...]
 //                     [--altgr-pauses-us 10000,...] [--settle-every 64,...] [--xdotool-ms 12,4,...]
-//                     [--answers-per-event 4,...] [--from-other-window 0|1] [--lent 0|1]
+//                     [--answers-per-event 4,...] [--from-other-window 0|1|qt] [--lent 0|1]
 //
 // With --from-other-window 1 (the default) each report starts as the player's does: another window has the
 // focus (there, the player's answer to the copy question), and the time runs from the activation of the
-// game's window until the line has arrived. With 0 the game's window is brought to the front before the
-// clock starts, for every setting alike (the activation waits for the game's answer, so that no report
-// starts while the game is still busy with the one before), and the time runs from the call that types.
-// Each line also gives the typing alone: from the first key the X server hands out to the line.
+// game's window until the line has arrived. That window is a second Wine window, or with `qt` a Qt window
+// of a process of its own, as the program's is; a Wine window that had the focus just before the game's
+// may take it back as it reads a map change, a Qt one does not. With 0 the game's window is brought to the
+// front before the clock starts, for every setting alike (the activation waits for the game's answer, so that
+// no report starts while the game is still busy with the one before), and the time runs from the call that
+// types. Each line also gives the typing alone: from the first key the X server hands out to the line.
 // Without --settle-every and --answers-per-event the sink paces the keys by the receiver's Wine, as the
 // program does. With --lent 1 the map name ends in 8 characters that no key of these layouts makes, which
 // go out on lent key codes.
+// Qt first: X11's headers define names that Qt's use.
+#include <QApplication>
+#include <QWidget>
+
 #include "FirstKeyWatch.h"
 #include "WineDesktop.h"
 #include "core/Report.h"
@@ -25,6 +31,7 @@
 #include "platform/x11/WindowReading.h"
 #include "platform/x11/X11KeySink.h"
 #include "platform/x11/X11WindowActivator.h"
+#include "xserver/ChildProcess.h"
 
 #include <algorithm>
 #include <chrono>
@@ -59,6 +66,7 @@ struct Options {
     std::vector<int> settleEvery{x11::KeyPacing{}.settleEvery};
     std::vector<int> answersPerEvent{x11::KeyPacing{}.answersPerEvent};
     bool fromOtherWindow = true;
+    bool otherIsQt = false;
     bool lent = false;
     bool byReading =
         true; // the pacing the sink picks for the receiver's Wine, unless the two above are given
@@ -105,7 +113,7 @@ Options parse(int argc, char** argv)
         else if (name == "--lent")
             options.lent = value == "1";
         else if (name == "--from-other-window")
-            options.fromOtherWindow = value != "0";
+            options.fromOtherWindow = value != "0", options.otherIsQt = value == "qt";
     }
     return options;
 }
@@ -172,6 +180,20 @@ std::string typable(const std::string& line)
     return result;
 }
 
+const char* stopName(TypingStop stop)
+{
+    switch (stop) {
+    case TypingStop::FocusLost:
+        return "the game's window lost the focus";
+    case TypingStop::WindowClosed:
+        return "the game's window was closed";
+    case TypingStop::KeyHeldBefore:
+    case TypingStop::KeyHeld:
+        return "a key was held";
+    }
+    return "";
+}
+
 std::string readingName(EventReading reading)
 {
     return reading == EventReading::WhenIdle ? "reads when idle" : "reads per message";
@@ -232,10 +254,39 @@ void print(const std::string& layout, const std::string& what, const Result& res
     std::fflush(stdout);
 }
 
+// The window the player answered in, as the program's: a Qt one, in a process of its own.
+constexpr const char* QtWindowArgument = "--qt-window";
+
+int showQtWindow(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QWidget window;
+    window.setWindowTitle(QStringLiteral("Zelvane"));
+    window.resize(300, 200);
+    window.show();
+    return QApplication::exec();
+}
+
+std::unique_ptr<ChildProcess> startQtWindow(X11WindowActivator& windows)
+{
+    auto process =
+        std::make_unique<ChildProcess>(std::vector<std::string>{"/proc/self/exe", QtWindowArgument},
+                                       std::vector<std::string>{"QT_QPA_PLATFORM=xcb"});
+    for (int i = 0; process->started() && i < 100; ++i)
+        if (windows.ActivateWindow("Zelvane") == Activation::Focused)
+            return process;
+        else
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    std::fprintf(stderr, "the Qt window did not come up\n");
+    return nullptr;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    if (argc > 1 && std::strcmp(argv[1], QtWindowArgument) == 0)
+        return showQtWindow(argc, argv);
     const Options options = parse(argc, argv);
     auto desktop = WineDesktop::start();
     if (!desktop)
@@ -254,13 +305,18 @@ int main(int argc, char** argv)
             return 1;
         }
         X11WindowActivator windows;
-        std::optional<WineReceiver> other;
-        if (options.fromOtherWindow)
-            other.emplace(wine, "Zelvane");
+        const bool other = options.fromOtherWindow;
+        std::optional<WineReceiver> wineOther;
+        std::unique_ptr<ChildProcess> qtOther;
+        if (other && !options.otherIsQt)
+            wineOther.emplace(wine, "Zelvane");
+        if (other && options.otherIsQt && !(qtOther = startQtWindow(windows)))
+            return 1;
         windows.ActivateWindow("Brood War");
         const std::string line = reportFor(layout, options.lent);
         const std::string expected = typable(line);
         std::printf("%-3s report of %zu characters\n", layout.c_str(), expected.size());
+        std::fflush(stdout);
         std::vector<Contestant> contestants;
         std::vector<std::unique_ptr<X11KeySink>> sinks;
         std::vector<std::unique_ptr<SendKeysTyper>> typers;
@@ -274,8 +330,10 @@ int main(int argc, char** argv)
                     return;
                 }
                 const std::unique_ptr<TypingJob> job = typer.prepare(escapeKeys(line) + "~");
-                if (windows.ActivateWindow("Brood War") == Activation::Focused)
-                    job->type();
+                if (windows.ActivateWindow("Brood War") != Activation::Focused)
+                    std::fprintf(stderr, "  the game's window did not get the focus\n");
+                else if (!job->type())
+                    std::fprintf(stderr, "  the typing stopped: %s\n", stopName(job->stopReason()));
             };
             const std::string rule = pacing.byReading
                                          ? readingName(x11::readingOfWindow(server.display(), game.window()))
