@@ -23,6 +23,7 @@
 #include <QWidget>
 
 #include "FirstKeyWatch.h"
+#include "FocusRequestLog.h"
 #include "WineDesktop.h"
 #include "core/Report.h"
 #include "fakes/FakeDialogs.h"
@@ -32,6 +33,8 @@
 #include "platform/x11/X11KeySink.h"
 #include "platform/x11/X11WindowActivator.h"
 #include "xserver/ChildProcess.h"
+
+#include <X11/Xatom.h>
 
 #include <algorithm>
 #include <chrono>
@@ -194,6 +197,59 @@ const char* stopName(TypingStop stop)
     return "";
 }
 
+// The title of the window that has the focus, or of the nearest window above it that has one.
+std::string focusedTitle(Display* display)
+{
+    Window window = None;
+    int revert = 0;
+    XGetInputFocus(display, &window, &revert);
+    while (window != None && window != PointerRoot) {
+        char* name = nullptr;
+        if (XFetchName(display, window, &name) && name) {
+            std::string title = name;
+            XFree(name);
+            return title;
+        }
+        Window root = None;
+        Window parent = None;
+        Window* children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(display, window, &root, &parent, &children, &count))
+            break;
+        if (children)
+            XFree(children);
+        window = parent == root ? None : parent;
+    }
+    return "(none)";
+}
+
+// Whose clients the log's bases are: the game's, the focused window's and the window manager's.
+std::string clientNames(Display* display, Window game)
+{
+    constexpr unsigned long Base = ~0x1FFFFFUL; // the server's resource-id mask, as Xvfb hands them out
+    Window focus = None;
+    int revert = 0;
+    XGetInputFocus(display, &focus, &revert);
+    unsigned long manager = 0;
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* value = nullptr;
+    if (XGetWindowProperty(display, DefaultRootWindow(display),
+                           XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False), 0, 1, False, XA_WINDOW,
+                           &type, &format, &count, &after, &value) == Success &&
+        value && count == 1)
+        manager = *reinterpret_cast<unsigned long*>(value);
+    if (value)
+        XFree(value);
+    char text[200];
+    std::snprintf(text, sizeof text,
+                  "game 0x%lx of client 0x%lx, focus 0x%lx of client 0x%lx, window manager 0x%lx", game,
+                  game & Base, focus, focus & Base, manager & Base);
+    return text;
+}
+
 std::string readingName(EventReading reading)
 {
     return reading == EventReading::WhenIdle ? "reads when idle" : "reads per message";
@@ -295,7 +351,8 @@ int main(int argc, char** argv)
     const WineSession& wine = *desktop->wine;
     Load load(options.load);
     FirstKeyWatch watch;
-    while (!watch.ready())
+    FocusRequestLog requests;
+    while (!watch.ready() || !requests.ready())
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     for (const std::string& layout : options.layouts) {
         server.setKeyboard({layout});
@@ -332,8 +389,11 @@ int main(int argc, char** argv)
                 const std::unique_ptr<TypingJob> job = typer.prepare(escapeKeys(line) + "~");
                 if (windows.ActivateWindow("Brood War") != Activation::Focused)
                     std::fprintf(stderr, "  the game's window did not get the focus\n");
-                else if (!job->type())
-                    std::fprintf(stderr, "  the typing stopped: %s\n", stopName(job->stopReason()));
+                else if (!job->type()) {
+                    std::fprintf(stderr, "  the typing stopped: %s; the focus is on \"%s\"\n",
+                                 stopName(job->stopReason()), focusedTitle(server.display()).c_str());
+                    requests.print(clientNames(server.display(), game.window()));
+                }
             };
             const std::string rule = pacing.byReading
                                          ? readingName(x11::readingOfWindow(server.display(), game.window()))
