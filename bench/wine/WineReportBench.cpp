@@ -310,6 +310,18 @@ void print(const std::string& layout, const std::string& what, const Result& res
     std::fflush(stdout);
 }
 
+// Brings `title` to the front and waits until it has the focus. Each map change of a lent key code makes
+// openbox reload its key bindings and input method, and under load it fell up to a second behind: an
+// activation given up on too early was carried out later, in the middle of the next report.
+bool focusOn(X11WindowActivator& windows, const char* title)
+{
+    for (int i = 0; i < 20; ++i)
+        if (windows.ActivateWindow(title) == Activation::Focused)
+            return true;
+    std::fprintf(stderr, "  \"%s\" did not get the focus\n", title);
+    return false;
+}
+
 // The window the player answered in, as the program's: a Qt one, in a process of its own.
 constexpr const char* QtWindowArgument = "--qt-window";
 
@@ -402,7 +414,7 @@ int main(int argc, char** argv)
             contestants.push_back({"ours, " + std::to_string(pacing.pause.count()) + "/" +
                                        std::to_string(pacing.afterAnswers.count()) + " us, " + rule,
                                    type,
-                                   [&] { windows.ActivateWindow(other ? "Zelvane" : "Brood War"); },
+                                   [&] { focusOn(windows, other ? "Zelvane" : "Brood War"); },
                                    {}});
         };
         for (int pause : options.pausesUs) {
@@ -428,7 +440,7 @@ int main(int argc, char** argv)
                                        if (std::system(command.c_str()) != 0)
                                            std::fprintf(stderr, "xdotool failed\n");
                                    },
-                                   [&] { windows.ActivateWindow("Brood War"); },
+                                   [&] { focusOn(windows, "Brood War"); },
                                    {}});
         }
         for (int i = 0; i < options.reports; ++i)
