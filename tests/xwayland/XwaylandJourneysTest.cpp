@@ -27,7 +27,10 @@ using namespace std::chrono_literals;
 constexpr const char* kMainTitle = "Zelvane 3.0 BETA!  by Quarvis";
 constexpr const char* kGameTitle = "Brood War";
 constexpr const char* kNoticeTitle = "Zelvane report";
-constexpr const char* kMap = "(2)Valley.scm";
+// With characters that no key of the us layout makes: they go out on lent key codes, whose map changes
+// every program on the desktop reads.
+constexpr const char* kLentMap = "(2)Valley 서킷 Москва.scm";
+constexpr const char* kPlainMap = "(2)Valley.scm";
 // Where the main window's buttons lie, from the bottom of its client area (its menu bar is above).
 constexpr int kClientHeight = 381;
 struct Button {
@@ -87,7 +90,7 @@ protected:
     {
         const std::string game = m_folder / "game";
         std::filesystem::create_directories(game + "/maps");
-        std::ofstream(game + "/maps/" + kMap) << "map";
+        std::ofstream(game + "/maps/" + m_map) << "map";
         std::filesystem::create_directories(m_folder / "home/config/zelvane");
         std::ofstream(m_folder / "home/config/zelvane/system.reg")
             << "WINE REGISTRY Version 2\n\n[Software\\\\Blizzard Entertainment\\\\Starcraft] 0\n"
@@ -181,9 +184,9 @@ protected:
         ASSERT_FALSE(isViewable(display(), question)) << "the copy question stayed";
     }
 
-    static std::string expectedLine(const std::string& prior)
+    std::string expectedLine(const std::string& prior) const
     {
-        return composeReportLine(kMap, "All Maps", "", prior);
+        return composeReportLine(m_map, "All Maps", "", prior);
     }
     // The report line as the receiver got it, less its time, which the program reads from its clock.
     static std::string withoutTime(const std::string& line)
@@ -216,6 +219,7 @@ protected:
         return main;
     }
 
+    std::string m_map = kLentMap; // the game's only map
     TempDir m_folder;
     std::unique_ptr<Compositor> m_compositor;
     std::unique_ptr<WineSession> m_wine;
@@ -259,7 +263,7 @@ TEST_P(XwaylandJourney, ReportsArriveExact)
             ++exact;
         else if (line)
             ADD_FAILURE() << "arrived: " << *line;
-        prior = kMap;
+        prior = m_map;
         // The next pick starts from the program, as a player's would.
         bringForward(main);
     }
@@ -287,6 +291,10 @@ TEST_P(XwaylandJourney, WithoutThePlayersClickNothingIsTypedAndTheNoticeSaysSo)
 // it asks at each session); its dialog is answered through its own accessible controls.
 class PortalJourney : public XwaylandJourney {
 protected:
+    // The desktop types the portal's keys with its own map, which no lent key code changes: a character
+    // that no key makes gets its box there (the stand-in portal's tests show it).
+    PortalJourney() { m_map = kPlainMap; }
+
     void SetUp() override
     {
         for (const char* program : {"/usr/libexec/xdg-desktop-portal",
@@ -349,7 +357,7 @@ TEST_P(PortalJourney, AfterShareTheReportArrivesExactAndTheNextAsksNoMore)
     selectMap(main);
     line = game.nextLine(20s);
     ASSERT_TRUE(line) << "the second report did not arrive";
-    EXPECT_EQ(withoutTime(*line), expectedLine(kMap));
+    EXPECT_EQ(withoutTime(*line), expectedLine(m_map));
     for (const std::string& asking : kAskingNotices)
         EXPECT_EQ(std::count(m_said.begin(), m_said.end(), asking), 0);
 }
