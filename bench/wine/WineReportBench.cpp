@@ -10,12 +10,12 @@
 // With --from-other-window 1 (the default) each report starts as the player's does: another window has the
 // focus (there, the player's answer to the copy question), and the time runs from the activation of the
 // game's window until the line has arrived. That window is a second Wine window, or with `qt` a Qt window
-// of a process of its own, as the program's is; a Wine window that had the focus just before the game's
-// may take it back as it reads a map change, a Qt one does not. With 0 the game's window is brought to the
-// front before the clock starts, for every setting alike (the activation waits for the game's answer, so that
-// no report starts while the game is still busy with the one before), and the time runs from the call that
-// types. Each line also gives the typing alone: from the first key the X server hands out to the line.
-// Without --settle-every and --answers-per-event the sink paces the keys by the receiver's Wine, as the
+// of a process of its own, as the program's is (a key typed just before the focus moves may land in a
+// second Wine window of the same Wine server, never in a Qt one). With 0 the game's window is brought to
+// the front before the clock starts, for every setting alike (the activation waits for the game's answer,
+// so that no report starts while the game is still busy with the one before), and the time runs from the
+// call that types. Each line also gives the typing alone: from the first key the X server hands out to the
+// line. Without --settle-every and --answers-per-event the sink paces the keys by the receiver's Wine, as the
 // program does. With --lent 1 the map name ends in 8 characters that no key of these layouts makes, which
 // go out on lent key codes.
 // Qt first: X11's headers define names that Qt's use.
