@@ -27,7 +27,7 @@ void KeyPacer::startJob(bool answers)
     m_catchUpAhead = true;
     m_sinceSettle = 0;
     m_events = 0;
-    m_settledAt = 0;
+    m_charactersUpTo = 0;
 }
 
 bool KeyPacer::beforeUnit()
@@ -51,18 +51,24 @@ void KeyPacer::beforeAltGrChange()
 }
 
 // Only the keys up to the code's last one must have become characters: those after it do not change with
-// it. But the receiver always gets two answers' time, which it needs to read the new map before the key
-// that follows it (without them Wine 8 lost the character now and then).
+// it, and those up to an earlier change's code already are. But the receiver always gets two answers'
+// time, which it needs to read the new map before the key that follows it (without them Wine 8 lost the
+// character now and then). The change itself counts as a key event: Wine posts a message to the focused
+// window as it reads it.
 void KeyPacer::beforeMappingChange(long upTo)
 {
     if (upTo >= m_events) {
         settle();
-        return;
+    } else {
+        const long pending = std::max(0L, upTo - m_charactersUpTo);
+        if (m_answers)
+            m_answers = m_catchUp(2 + m_pacing.answersPerEvent * static_cast<int>(pending));
+        if (m_answers)
+            m_charactersUpTo = std::max(m_charactersUpTo, upTo);
+        std::this_thread::sleep_for(m_answers ? m_pacing.afterAnswers : m_pacing.unansweredPause);
     }
-    const long pending = std::max(0L, upTo - m_settledAt);
-    if (m_answers)
-        m_answers = m_catchUp(2 + m_pacing.answersPerEvent * static_cast<int>(pending));
-    std::this_thread::sleep_for(m_answers ? m_pacing.afterAnswers : m_pacing.unansweredPause);
+    ++m_sinceSettle;
+    ++m_events;
 }
 
 void KeyPacer::afterEvents(int events)
@@ -77,12 +83,13 @@ void KeyPacer::afterEvents(int events)
 // machine. The short pause after them is for the rare answer that comes early.
 void KeyPacer::settle()
 {
+    const long pending = m_events - m_charactersUpTo;
     if (m_answers)
-        m_answers = m_catchUp(2 + m_pacing.answersPerEvent * m_sinceSettle);
+        m_answers = m_catchUp(2 + m_pacing.answersPerEvent * static_cast<int>(pending));
     std::this_thread::sleep_for(m_answers ? m_pacing.afterAnswers : m_pacing.unansweredPause);
     m_due = false;
     m_sinceSettle = 0;
-    m_settledAt = m_events;
+    m_charactersUpTo = m_events;
 }
 
 } // namespace zelvane::x11

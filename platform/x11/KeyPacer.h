@@ -44,10 +44,12 @@ KeyPacing pacingFor(EventReading reading, KeyPacing pacing);
 // character as the program takes it from its queue, with the map it holds then. So before a lent code's
 // keysym changes (lent again to another character, or given back at the end) the keys typed through it
 // must have become characters: a catch-up counting the key events up to the code's last key, not those
-// after it, which the change leaves alone. And always two answers first, even for a code that typed nothing
-// yet: mapped while Wine was still busy reading, the character was lost now and then on Wine 8, and lending
-// every code at once before the first key lost them all. So each code is lent as its character comes
-// (bench/wine/wine-report.md).
+// after it, which the change leaves alone, nor those that an earlier catch-up saw become characters. The
+// change itself counts as a key event: Wine 8.0's X11DRV_MappingNotify posts WM_INPUTLANGCHANGEREQUEST to
+// the focused window as it reads it, a message in the queue like a key's. And always two answers first, even
+// for a code that typed nothing yet: mapped while Wine was still busy reading, the character was lost now and
+// then on Wine 8, and lending every code at once before the first key lost them all. So each code is lent as
+// its character comes (bench/wine/wine-report.md).
 class KeyPacer final {
 public:
     // `catchUp(answers)` waits until the receiver has answered that many pings in a row; false when it
@@ -86,9 +88,9 @@ private:
     bool m_answers = false;
     bool m_due = false; // the next unit waits for the receiver first
     bool m_catchUpAhead = true;
-    int m_sinceSettle = 0; // key events sent since the last catch-up
-    long m_events = 0;     // key events sent in this job
-    long m_settledAt = 0;  // of them, those sent before the last catch-up
+    int m_sinceSettle = 0;     // key events sent since the last catch-up
+    long m_events = 0;         // key events sent in this job
+    long m_charactersUpTo = 0; // of them, those the receiver has turned into characters, as far as known
 };
 
 } // namespace zelvane::x11

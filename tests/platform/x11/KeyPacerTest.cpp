@@ -45,8 +45,9 @@ TEST(KeyPacer, CatchesUpEvery64EventsOnlyWhileACatchUpLiesAhead)
 }
 
 // Before a lent key code changes, the keys typed through it must have become characters, those after its
-// last one need not; a receiver reading per message needs 4 answers per event for that, as for a
-// catch-up. Two answers always, so that it reads the new map before the next key.
+// last one need not, nor those an earlier catch-up already saw turned; a receiver reading per message
+// needs 4 answers per event for that, as for a catch-up. Two answers always, so that it reads the new map
+// before the next key, and the change counts as an event: Wine posts a message as it reads it.
 TEST(KeyPacer, AMappingChangeWaitsForTheKeysUpToTheCodesLastOne)
 {
     x11::KeyPacing pacing; // reads per message: 4 answers per event
@@ -59,13 +60,16 @@ TEST(KeyPacer, AMappingChangeWaitsForTheKeysUpToTheCodesLastOne)
     pacer.startJob(true);
     pacer.beforeUnit(); // the first key's catch-up: 2
     pacer.afterEvents(10);
-    pacer.beforeMappingChange(0);  // a code that typed nothing yet: 2
-    pacer.afterEvents(10);         // its key, events 11 to 20
-    pacer.afterEvents(10);         // and plain keys after it
-    pacer.beforeMappingChange(20); // lent again: the 20 events up to its key, 2 + 80
-    pacer.beforeMappingChange(30); // given back after the last event: a whole catch-up, 2 + 120
-    pacer.beforeMappingChange(30); // nothing sent since: 2
-    EXPECT_EQ(asked, (std::vector<int>{2, 2, 82, 122, 2}));
+    pacer.beforeMappingChange(0); // a code that typed nothing yet: 2, and the change is event 11
+    pacer.afterEvents(10);        // its key, events 12 to 21
+    const long key = pacer.eventsSent();
+    pacer.afterEvents(10);                         // and plain keys after it
+    pacer.beforeMappingChange(key);                // lent again: the 21 events up to its key, 2 + 84
+    pacer.afterEvents(4);                          //
+    pacer.beforeMappingChange(key);                // those are characters already: 2
+    pacer.beforeMappingChange(pacer.eventsSent()); // given back after the last event: the 16 since, 2 + 64
+    pacer.beforeMappingChange(pacer.eventsSent()); // nothing sent since but that change: 2 + 4
+    EXPECT_EQ(asked, (std::vector<int>{2, 2, 86, 2, 66, 6}));
 }
 
 } // namespace
