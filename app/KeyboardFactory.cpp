@@ -2,7 +2,7 @@
 
 #include "platform/portal/KeyRoute.h"
 #include "platform/portal/PortalKeySink.h"
-#include "platform/portal/StateFile.h"
+#include "platform/posix/StateFolder.h"
 #include "platform/x11/ServerRoute.h"
 #include "platform/x11/SpareKeys.h"
 #include "platform/x11/X11KeySink.h"
@@ -18,7 +18,7 @@ std::unique_ptr<KeySink> createKeySink()
     const KeyRoute route = chooseKeyRoute(
         std::getenv("ZELVANE_KEYS"), [] { return x11::xtestGoesThroughPortal(x11::serverCommandLine()); });
     if (route == KeyRoute::Portal)
-        return std::make_unique<PortalKeySink>(portal::stateFile("portal-restore-token"));
+        return std::make_unique<PortalKeySink>(posix::stateFile("portal-restore-token"));
     return std::make_unique<X11KeySink>();
 }
 

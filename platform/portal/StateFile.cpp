@@ -1,7 +1,6 @@
 #include "platform/portal/StateFile.h"
 
 #include "platform/posix/FileReplace.h"
-#include "platform/posix/StateFolder.h"
 
 #include <filesystem>
 #include <fstream>
@@ -12,11 +11,6 @@
 #include <unistd.h>
 
 namespace zelvane::portal {
-
-std::string stateFile(const std::string& name)
-{
-    return posix::stateFile(name);
-}
 
 std::string readSecret(const std::string& path)
 {

@@ -4,10 +4,6 @@
 
 namespace zelvane::portal {
 
-// The file `name` in the program's own state folder ($XDG_STATE_HOME/zelvane, by default
-// ~/.local/state/zelvane); empty when there is no home to put it in.
-std::string stateFile(const std::string& name);
-
 // The file's text; empty when it is missing or unreadable.
 std::string readSecret(const std::string& path);
 // Replaces the file with `text`, readable by its owner alone (it lets whoever holds it type without the

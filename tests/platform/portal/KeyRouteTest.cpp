@@ -1,5 +1,5 @@
 #include "platform/portal/KeyRoute.h"
-#include "platform/portal/StateFile.h"
+#include "platform/posix/StateFolder.h"
 #include "platform/x11/ServerRoute.h"
 
 #include "fakes/TempDir.h"
@@ -123,7 +123,7 @@ TEST(StateFile, FollowsTheBaseDirectoryRules)
     for (const Case& c : cases) {
         c.state ? ::setenv("XDG_STATE_HOME", c.state, 1) : ::unsetenv("XDG_STATE_HOME");
         c.home ? ::setenv("HOME", c.home, 1) : ::unsetenv("HOME");
-        EXPECT_EQ(portal::stateFile("t"), c.file);
+        EXPECT_EQ(posix::stateFile("t"), c.file);
     }
     ::unsetenv("XDG_STATE_HOME");
     ::setenv("HOME", home.c_str(), 1);
